@@ -1,0 +1,1 @@
+#include "actions/delete_file.h"

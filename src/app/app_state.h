@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/message.h"
+#include "app/screen.h"
+#include "scan/file_info.h"
+#include "scan/size_unit.h"
+#include "scan/sort_order.h"
+#include "settings/app_config.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantory {
+
+// The one state record of the program. Only initial_state() and update() change it.
+struct App {
+    AppConfig config;       // settings in force
+    std::string status;     // the status line
+    std::string settings_filter;       // draft on the Settings screen
+    std::string settings_default_path; // draft on the Settings screen
+    std::vector<FileInfo> files;       // in sort_order after ScanCompleted and SortChanged
+    std::string scan_path;
+    std::optional<std::string> pending_delete; // path waiting for Yes or Cancel
+    bool is_scanning = false;
+    SizeUnit settings_unit = SizeUnit::MB;               // draft on the Settings screen
+    Screen screen = Screen::MainMenu;
+    SortOrder settings_default_sort = SortOrder::NameAZ; // draft on the Settings screen
+    SortOrder sort_order = SortOrder::NameAZ;
+
+    // The most recently accepted scan. Its result is applied only while is_scanning is set;
+    // results of stopped or superseded scans are dropped.
+    ScanId current_scan = 0;
+
+    friend bool operator==(const App&, const App&) = default;
+};
+
+} // namespace vantory

@@ -1,0 +1,1 @@
+#include "app/debug_text.h"

@@ -1,0 +1,1 @@
+#include "app/initial_state.h"

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/screen.h"
+#include "platform/result.h"
+#include "scan/file_info.h"
+#include "scan/size_unit.h"
+#include "scan/sort_order.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vantory {
+
+// Identifies one accepted Start Scan, so a late result can be told from the current one.
+using ScanId = std::uint64_t;
+
+// Every event that reaches update(). Each message owns its payload and holds no reference into
+// the state, so task results can cross from a worker thread to the UI thread.
+struct ScreenChanged {
+    Screen screen = Screen::MainMenu;
+};
+struct StartScanPressed {};
+struct StopScanPressed {};
+struct BackToMainMenu {};
+struct ExitApp {};
+struct ScanPathChanged {
+    std::string text;
+};
+struct ScanCompleted {
+    ScanId scan = 0;
+    Result<std::vector<FileInfo>> result{std::vector<FileInfo>{}};
+};
+struct ScanFilterChanged {
+    std::string text;
+};
+struct UnitChanged {
+    SizeUnit unit = SizeUnit::MB;
+};
+struct SaveSettingsPressed {};
+struct ConfigSaved {
+    Result<void> result;
+};
+struct RequestDelete {
+    std::string path;
+};
+struct ConfirmDelete {};
+struct CancelDelete {};
+struct FileDeleted {
+    Result<std::string> result{std::string{}}; // the deleted path, or the failure
+};
+struct OpenFolder {
+    std::string path;
+};
+struct BrowseScanPathPressed {};
+struct ScanPathSelected {
+    std::optional<std::string> path; // nothing when the dialog was cancelled
+};
+struct BrowseDefaultPathPressed {};
+struct DefaultPathSelected {
+    std::optional<std::string> path; // nothing when the dialog was cancelled
+};
+struct DefaultPathChanged {
+    std::string text;
+};
+struct SortChanged {
+    SortOrder order = SortOrder::NameAZ;
+};
+struct SettingsDefaultSortChanged {
+    SortOrder order = SortOrder::NameAZ;
+};
+
+using Message =
+    std::variant<ScreenChanged, StartScanPressed, StopScanPressed, BackToMainMenu, ExitApp,
+                 ScanPathChanged, ScanCompleted, ScanFilterChanged, UnitChanged,
+                 SaveSettingsPressed, ConfigSaved, RequestDelete, ConfirmDelete, CancelDelete,
+                 FileDeleted, OpenFolder, BrowseScanPathPressed, ScanPathSelected,
+                 BrowseDefaultPathPressed, DefaultPathSelected, DefaultPathChanged, SortChanged,
+                 SettingsDefaultSortChanged>;
+
+} // namespace vantory

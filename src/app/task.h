@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/message.h"
+#include "settings/app_config.h"
+
+#include <string>
+#include <variant>
+
+namespace vantory {
+
+// Work that update() hands to the shell. Every task is a value holding copies of what it needs,
+// never a reference into the state.
+
+// Walks `root` on a worker thread; answers with ScanCompleted carrying `scan`.
+struct ScanTask {
+    ScanId scan = 0;
+    std::string root;
+    std::string filter;
+
+    friend bool operator==(const ScanTask&, const ScanTask&) = default;
+};
+
+// Asks a running walk to return early; its result will be dropped.
+struct StopScanTask {
+    ScanId scan = 0;
+
+    friend bool operator==(const StopScanTask&, const StopScanTask&) = default;
+};
+
+// Writes the settings file; answers with ConfigSaved. Saves run one after another.
+struct SaveConfigTask {
+    AppConfig config;
+
+    friend bool operator==(const SaveConfigTask&, const SaveConfigTask&) = default;
+};
+
+// Removes one file; answers with FileDeleted.
+struct DeleteFileTask {
+    std::string path;
+
+    friend bool operator==(const DeleteFileTask&, const DeleteFileTask&) = default;
+};
+
+enum class FolderField { ScanPath, DefaultPath };
+
+// Shows the system's folder dialog; answers with ScanPathSelected or DefaultPathSelected.
+struct FolderDialogTask {
+    std::string title;
+    FolderField field = FolderField::ScanPath;
+
+    friend bool operator==(const FolderDialogTask&, const FolderDialogTask&) = default;
+};
+
+// Hands a folder to the desktop's default handler, right away on the UI thread. Answers nothing.
+struct OpenPathTask {
+    std::string path;
+
+    friend bool operator==(const OpenPathTask&, const OpenPathTask&) = default;
+};
+
+// Ends the process at once; tasks in flight are abandoned.
+struct ExitTask {
+    int status = 0;
+
+    friend bool operator==(const ExitTask&, const ExitTask&) = default;
+};
+
+using Task = std::variant<ScanTask, StopScanTask, SaveConfigTask, DeleteFileTask, FolderDialogTask,
+                          OpenPathTask, ExitTask>;
+
+// The message a folder dialog answers with, given its field and the chosen folder (or nothing).
+Message folder_chosen(FolderField field, std::optional<std::string> folder);
+
+} // namespace vantory

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// The operating-system services the program needs, one implementation file per platform.
+namespace vantory::platform {
+
+// The per-user roaming application-data folder (Linux: $XDG_CONFIG_HOME when absolute, else
+// $HOME/.config). Nothing when it cannot be determined.
+std::optional<std::filesystem::path> config_folder();
+
+// The user's profile folder (Linux: $HOME, else the password database's entry).
+std::optional<std::filesystem::path> home_folder();
+
+// The system's description of an error code, then " (os error N)".
+std::string error_text(int code);
+
+// Removes one file, never a folder. Gives the system's error text on failure.
+Result<void> remove_file(const std::string& path);
+
+enum class PathKind { Missing, Folder, Other };
+
+// What the path names, following links. Empty or malformed paths are Missing.
+PathKind path_kind(const std::string& path);
+
+// A native path as UTF-8 text; sequences with no text form become U+FFFD.
+std::string path_to_text(const std::filesystem::path& path);
+
+} // namespace vantory::platform

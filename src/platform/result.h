@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace vantory {
+
+// A failure as the user reads it: the system's description, or one of the program's own texts.
+struct Error {
+    std::string text;
+
+    friend bool operator==(const Error&, const Error&) = default;
+};
+
+// Either a value or an Error. Errors from the environment travel as values, never as exceptions.
+template <class T> class Result {
+public:
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+
+    bool ok() const { return state_.index() == 0; }
+    const T& value() const& { return std::get<0>(state_); }
+    T& value() & { return std::get<0>(state_); }
+    T&& value() && { return std::get<0>(std::move(state_)); }
+    const std::string& error() const { return std::get<1>(state_).text; }
+
+    friend bool operator==(const Result&, const Result&) = default;
+
+private:
+    std::variant<T, Error> state_;
+};
+
+// Success with no value, or an Error.
+template <> class Result<void> {
+public:
+    Result() = default;
+    Result(Error error) : error_(std::move(error)), failed_(true) {}
+
+    bool ok() const { return !failed_; }
+    const std::string& error() const { return error_.text; }
+
+    friend bool operator==(const Result&, const Result&) = default;
+
+private:
+    Error error_;
+    bool failed_ = false;
+};
+
+} // namespace vantory

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vantory {
+
+// One entry found by a scan.
+struct FileInfo {
+    std::string path;       // UTF-8, begins with the scanned root exactly as given
+    std::uint64_t size = 0; // bytes; always 0 for a folder
+    bool is_dir = false;
+    std::uint64_t modified = 0; // whole seconds since the Unix epoch; 0 before 1970
+
+    friend bool operator==(const FileInfo&, const FileInfo&) = default;
+};
+
+} // namespace vantory

@@ -1,0 +1,1 @@
+#include "scan/name_filter.h"

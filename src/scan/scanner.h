@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/result.h"
+#include "scan/file_info.h"
+
+#include <cstddef>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace vantory {
+
+// Folders deeper than this below the root are recorded but not listed.
+inline constexpr unsigned max_listed_depth = 5;
+// A folder is listed only while the list holds at most this many records (tested on entering).
+inline constexpr std::size_t soft_entry_limit = 10'000;
+
+// Walks `root` depth-first, pre-order, in the listing's own order, following links. Folders are
+// always recorded; files only when their name passes `filter`. Unreadable parts are skipped.
+// Returns promptly, with what was found so far, once `stop` is requested.
+Result<std::vector<FileInfo>> scan_directory(const std::string& root, const std::string& filter,
+                                             std::stop_token stop = {});
+
+// Appends the records below `folder` (at `depth` below the root) to `list`.
+void scan_folder(const std::string& folder, const std::string& filter, std::vector<FileInfo>& list,
+                 unsigned depth, std::stop_token stop = {});
+
+} // namespace vantory

@@ -1,0 +1,2 @@
+// filled in by the scan tool work
+int main() { return 0; }
