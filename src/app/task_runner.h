@@ -3,6 +3,7 @@
 #include "app/message.h"
 #include "app/task.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>

@@ -1,1 +1,206 @@
 #include "app/update.h"
+
+#include "actions/open_folder.h"
+#include "app/status_texts.h"
+#include "platform/platform.h"
+#include "scan/ordering.h"
+#include "scan/size_text.h"
+
+#include <algorithm>
+
+namespace vantory {
+
+namespace {
+
+using MaybeTask = std::optional<Task>;
+
+// One handler per message. std::visit needs an overload for every alternative, so a message
+// without a handler does not compile.
+struct Handlers {
+    App& app;
+
+    MaybeTask operator()(ScreenChanged& message) {
+        app.screen = message.screen;
+        app.pending_delete.reset();
+        return {};
+    }
+
+    MaybeTask operator()(StartScanPressed&) {
+        switch (platform::path_kind(app.scan_path)) {
+        case platform::PathKind::Missing:
+            app.status = status::path_missing;
+            return {};
+        case platform::PathKind::Other:
+            app.status = status::path_not_folder;
+            return {};
+        case platform::PathKind::Folder:
+            break;
+        }
+        app.is_scanning = true;
+        app.status = status::scanning;
+        app.files.clear();
+        app.pending_delete.reset();
+        app.current_scan += 1;
+        return ScanTask{app.current_scan, app.scan_path, app.config.scan_filter};
+    }
+
+    MaybeTask operator()(StopScanPressed&) {
+        const bool was_scanning = app.is_scanning;
+        app.is_scanning = false;
+        app.status = status::scan_stopped;
+        if (!was_scanning) {
+            return {};
+        }
+        return StopScanTask{app.current_scan};
+    }
+
+    MaybeTask operator()(BackToMainMenu&) {
+        app.screen = Screen::MainMenu;
+        app.status = status::back_on_main_menu;
+        return {};
+    }
+
+    MaybeTask operator()(ExitApp&) { return ExitTask{0}; }
+
+    MaybeTask operator()(ScanPathChanged& message) {
+        app.scan_path = std::move(message.text);
+        return {};
+    }
+
+    MaybeTask operator()(ScanCompleted& message) {
+        // Only the scan most recently started, and not stopped since, may fill the list.
+        if (!app.is_scanning || message.scan != app.current_scan) {
+            return {};
+        }
+        app.is_scanning = false;
+        if (!message.result.ok()) {
+            app.status = status::scan_error(message.result.error());
+            return {};
+        }
+        std::vector<FileInfo> files = std::move(message.result).value();
+        sort_files(files, app.sort_order);
+        app.status = scan_summary(files, app.config.unit);
+        app.files = std::move(files);
+        return {};
+    }
+
+    MaybeTask operator()(ScanFilterChanged& message) {
+        app.settings_filter = std::move(message.text);
+        return {};
+    }
+
+    MaybeTask operator()(UnitChanged& message) {
+        app.settings_unit = message.unit;
+        return {};
+    }
+
+    MaybeTask operator()(SaveSettingsPressed&) {
+        app.config.scan_filter = app.settings_filter;
+        app.config.unit = app.settings_unit;
+        app.config.default_path = app.settings_default_path;
+        app.config.default_sort = app.settings_default_sort;
+        // The list keeps its order until the next sort, even though the pick list now names
+        // the new default.
+        app.sort_order = app.settings_default_sort;
+        app.status = status::saving;
+        return SaveConfigTask{app.config};
+    }
+
+    MaybeTask operator()(ConfigSaved& message) {
+        app.status = message.result.ok() ? std::string(status::saved)
+                                         : status::save_error(message.result.error());
+        return {};
+    }
+
+    MaybeTask operator()(RequestDelete& message) {
+        app.pending_delete = std::move(message.path);
+        app.status = status::waiting_for_confirmation;
+        return {};
+    }
+
+    MaybeTask operator()(ConfirmDelete&) {
+        if (!app.pending_delete) {
+            return {};
+        }
+        std::string path = std::move(*app.pending_delete);
+        app.pending_delete.reset();
+        app.status = status::deleting(path);
+        return DeleteFileTask{std::move(path)};
+    }
+
+    MaybeTask operator()(CancelDelete&) {
+        app.pending_delete.reset();
+        app.status = status::deletion_cancelled;
+        return {};
+    }
+
+    MaybeTask operator()(FileDeleted& message) {
+        if (!message.result.ok()) {
+            app.status = status::delete_error(message.result.error());
+            return {};
+        }
+        const std::string& path = message.result.value();
+        auto first = std::find_if(app.files.begin(), app.files.end(),
+                                  [&](const FileInfo& entry) { return entry.path == path; });
+        if (first != app.files.end()) {
+            app.files.erase(first);
+        }
+        app.status = status::deleted(path);
+        return {};
+    }
+
+    MaybeTask operator()(OpenFolder& message) {
+        std::optional<std::string> parent = parent_folder(message.path);
+        if (!parent) {
+            return OpenPathTask{std::move(message.path)};
+        }
+        app.status = status::opened_folder(message.path);
+        return OpenPathTask{std::move(*parent)};
+    }
+
+    MaybeTask operator()(BrowseScanPathPressed&) {
+        return FolderDialogTask{std::string(dialog_title::scan_path), FolderField::ScanPath};
+    }
+
+    MaybeTask operator()(ScanPathSelected& message) {
+        if (message.path) {
+            app.scan_path = std::move(*message.path);
+        }
+        return {};
+    }
+
+    MaybeTask operator()(BrowseDefaultPathPressed&) {
+        return FolderDialogTask{std::string(dialog_title::default_path), FolderField::DefaultPath};
+    }
+
+    MaybeTask operator()(DefaultPathSelected& message) {
+        if (message.path) {
+            app.settings_default_path = std::move(*message.path);
+        }
+        return {};
+    }
+
+    MaybeTask operator()(DefaultPathChanged& message) {
+        app.settings_default_path = std::move(message.text);
+        return {};
+    }
+
+    MaybeTask operator()(SortChanged& message) {
+        app.sort_order = message.order;
+        sort_files(app.files, app.sort_order);
+        return {};
+    }
+
+    MaybeTask operator()(SettingsDefaultSortChanged& message) {
+        app.settings_default_sort = message.order;
+        return {};
+    }
+};
+
+} // namespace
+
+std::optional<Task> update(App& app, Message message) {
+    return std::visit(Handlers{app}, message);
+}
+
+} // namespace vantory

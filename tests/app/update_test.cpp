@@ -1,0 +1,340 @@
+#include "app/app_printers.h"
+#include "app/status_texts.h"
+#include "app/update.h"
+#include "support/temp_tree.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace vantory {
+namespace {
+
+using testing::TempTree;
+
+FileInfo file(std::string path, std::uint64_t size, std::uint64_t modified = 0) {
+    return FileInfo{std::move(path), size, false, modified};
+}
+FileInfo folder(std::string path) { return FileInfo{std::move(path), 0, true, 0}; }
+
+// A state in the middle of a session: a list on screen (not in name order), drafts that differ
+// from the saved settings, a confirmation waiting.
+App busy_state(const TempTree& tree) {
+    App app;
+    app.config = AppConfig{"*.txt", SizeUnit::KB, "/saved/default", SortOrder::SizeLargest};
+    app.settings_filter = "*.log";
+    app.settings_unit = SizeUnit::GB;
+    app.settings_default_path = "/draft/default";
+    app.settings_default_sort = SortOrder::Oldest;
+    app.sort_order = SortOrder::SizeLargest;
+    app.files = {file("/t/b.txt", 2048), file("/t/a.txt", 1024), folder("/t/sub")};
+    app.scan_path = tree.root_text();
+    app.pending_delete = "/t/a.txt";
+    app.screen = Screen::FileScan;
+    app.status = "earlier status";
+    app.current_scan = 4;
+    return app;
+}
+
+struct UpdateCase {
+    std::string name;
+    std::function<void(App&)> given; // adjusts the busy state before the message
+    std::function<Message(const TempTree&)> message;
+    std::function<void(App&)> expected_change; // what the message must change, nothing more
+    std::optional<Task> expected_task;
+};
+
+Message msg(Message m) { return m; }
+auto constant(Message m) {
+    return [m](const TempTree&) { return m; };
+}
+void nothing(App&) {}
+
+std::vector<UpdateCase> update_cases() {
+    return {
+        {"ScreenChanged shows the screen and drops a waiting confirmation",
+         [](App& a) { a.screen = Screen::MainMenu; }, constant(ScreenChanged{Screen::Settings}),
+         [](App& a) {
+             a.screen = Screen::Settings;
+             a.pending_delete.reset();
+         },
+         {}},
+        {"Start Scan on an empty path reports it and changes nothing else",
+         [](App& a) { a.scan_path = ""; }, constant(StartScanPressed{}),
+         [](App& a) { a.status = status::path_missing; }, {}},
+        {"Start Scan on a missing path",
+         [](App& a) { a.scan_path += "/does-not-exist"; }, constant(StartScanPressed{}),
+         [](App& a) { a.status = status::path_missing; }, {}},
+        {"Start Scan on a file",
+         [](App& a) { a.scan_path += "/plain.txt"; }, constant(StartScanPressed{}),
+         [](App& a) { a.status = status::path_not_folder; }, {}},
+        {"Start Scan on a broken link",
+         [](App& a) { a.scan_path += "/broken"; }, constant(StartScanPressed{}),
+         [](App& a) { a.status = status::path_missing; }, {}},
+        {"Start Scan on a folder empties the list and scans with the saved filter", nothing,
+         constant(StartScanPressed{}),
+         [](App& a) {
+             a.is_scanning = true;
+             a.status = status::scanning;
+             a.files.clear();
+             a.pending_delete.reset();
+             a.current_scan = 5;
+         },
+         {}}, // task checked separately: it carries the temp path
+        {"Stop Scan while scanning stops the walk and keeps the list",
+         [](App& a) { a.is_scanning = true; }, constant(StopScanPressed{}),
+         [](App& a) {
+             a.is_scanning = false;
+             a.status = status::scan_stopped;
+         },
+         StopScanTask{4}},
+        {"Stop Scan with nothing running only says so", nothing, constant(StopScanPressed{}),
+         [](App& a) { a.status = status::scan_stopped; }, {}},
+        {"Back to Main Menu keeps a waiting confirmation", nothing, constant(BackToMainMenu{}),
+         [](App& a) {
+             a.screen = Screen::MainMenu;
+             a.status = status::back_on_main_menu;
+         },
+         {}},
+        {"Exit asks the shell to end with status 0", nothing, constant(ExitApp{}), nothing,
+         ExitTask{0}},
+        {"a typed folder replaces the field", nothing, constant(ScanPathChanged{"/new"}),
+         [](App& a) { a.scan_path = "/new"; }, {}},
+        {"the current scan's list is sorted and summarised in the saved unit",
+         [](App& a) { a.is_scanning = true; },
+         constant(ScanCompleted{4, std::vector<FileInfo>{file("/r/x", 512), folder("/r/d"),
+                                                         file("/r/y", 1536)}}),
+         [](App& a) {
+             a.is_scanning = false;
+             a.files = {file("/r/y", 1536), file("/r/x", 512), folder("/r/d")};
+             a.status = "Scan complete! 2 files, 1 dirs. Size: 2.00 KB";
+         },
+         {}},
+        {"an empty result gives zero counts",
+         [](App& a) { a.is_scanning = true; }, constant(ScanCompleted{4, std::vector<FileInfo>{}}),
+         [](App& a) {
+             a.is_scanning = false;
+             a.files.clear();
+             a.status = "Scan complete! 0 files, 0 dirs. Size: 0.00 KB";
+         },
+         {}},
+        {"a scan error keeps the list", [](App& a) { a.is_scanning = true; },
+         constant(ScanCompleted{4, Error{"disk on fire"}}),
+         [](App& a) {
+             a.is_scanning = false;
+             a.status = "Scan error: disk on fire";
+         },
+         {}},
+        {"a stopped scan's result is dropped", nothing,
+         constant(ScanCompleted{4, std::vector<FileInfo>{file("/r/x", 1)}}), nothing, {}},
+        {"an older scan's result is dropped", [](App& a) { a.is_scanning = true; },
+         constant(ScanCompleted{3, std::vector<FileInfo>{file("/r/x", 1)}}), nothing, {}},
+        {"the filter draft changes alone", nothing, constant(ScanFilterChanged{"*.png"}),
+         [](App& a) { a.settings_filter = "*.png"; }, {}},
+        {"the unit draft changes alone", nothing, constant(UnitChanged{SizeUnit::MB}),
+         [](App& a) { a.settings_unit = SizeUnit::MB; }, {}},
+        {"Save copies the drafts, changes the order without sorting, and saves", nothing,
+         constant(SaveSettingsPressed{}),
+         [](App& a) {
+             a.config = AppConfig{"*.log", SizeUnit::GB, "/draft/default", SortOrder::Oldest};
+             a.sort_order = SortOrder::Oldest;
+             a.status = status::saving;
+         },
+         SaveConfigTask{AppConfig{"*.log", SizeUnit::GB, "/draft/default", SortOrder::Oldest}}},
+        {"a finished save", nothing, constant(ConfigSaved{}),
+         [](App& a) { a.status = status::saved; }, {}},
+        {"a failed save", nothing, constant(ConfigSaved{Error{"Read-only file system (os error 30)"}}),
+         [](App& a) { a.status = "Error saving settings: Read-only file system (os error 30)"; },
+         {}},
+        {"Delete asks for confirmation, replacing an earlier request", nothing,
+         constant(RequestDelete{"/t/b.txt"}),
+         [](App& a) {
+             a.pending_delete = "/t/b.txt";
+             a.status = status::waiting_for_confirmation;
+         },
+         {}},
+        {"Yes deletes the waiting file", nothing, constant(ConfirmDelete{}),
+         [](App& a) {
+             a.pending_delete.reset();
+             a.status = "Deleting /t/a.txt...";
+         },
+         DeleteFileTask{"/t/a.txt"}},
+        {"Yes with nothing waiting does nothing at all", [](App& a) { a.pending_delete.reset(); },
+         constant(ConfirmDelete{}), nothing, {}},
+        {"Cancel clears the request", nothing, constant(CancelDelete{}),
+         [](App& a) {
+             a.pending_delete.reset();
+             a.status = status::deletion_cancelled;
+         },
+         {}},
+        {"Cancel with nothing waiting still says so", [](App& a) { a.pending_delete.reset(); },
+         constant(CancelDelete{}), [](App& a) { a.status = status::deletion_cancelled; }, {}},
+        {"a deleted file leaves the list once, keeping the order",
+         [](App& a) { a.files.insert(a.files.begin() + 1, file("/t/b.txt", 7)); },
+         constant(FileDeleted{std::string("/t/b.txt")}),
+         [](App& a) {
+             a.files = {file("/t/b.txt", 7), file("/t/a.txt", 1024), folder("/t/sub")};
+             a.status = "Successfully deleted: /t/b.txt";
+         },
+         {}},
+        {"a deleted file no longer listed leaves the list alone", nothing,
+         constant(FileDeleted{std::string("/elsewhere/z")}),
+         [](App& a) { a.status = "Successfully deleted: /elsewhere/z"; }, {}},
+        {"a failed deletion keeps the entry", nothing,
+         constant(FileDeleted{Error{"No such file or directory (os error 2)"}}),
+         [](App& a) { a.status = "Failed to delete file: No such file or directory (os error 2)"; },
+         {}},
+        {"Go to Folder opens the parent and names the entry", nothing,
+         constant(OpenFolder{"/data/report.txt"}),
+         [](App& a) { a.status = "Opened folder for: /data/report.txt"; },
+         OpenPathTask{"/data"}},
+        {"Go to Folder on a folder opens its parent", nothing, constant(OpenFolder{"/data/photos"}),
+         [](App& a) { a.status = "Opened folder for: /data/photos"; }, OpenPathTask{"/data"}},
+        {"a root has no parent: it is opened itself, status kept", nothing,
+         constant(OpenFolder{"/"}), nothing, OpenPathTask{"/"}},
+        {"Browse for the scan folder", nothing, constant(BrowseScanPathPressed{}), nothing,
+         FolderDialogTask{"Select Directory to Scan", FolderField::ScanPath}},
+        {"Browse for the default folder", nothing, constant(BrowseDefaultPathPressed{}), nothing,
+         FolderDialogTask{"Select Default Directory", FolderField::DefaultPath}},
+        {"a chosen scan folder replaces the field", nothing,
+         constant(ScanPathSelected{"/chosen"}), [](App& a) { a.scan_path = "/chosen"; }, {}},
+        {"a cancelled scan-folder dialog changes nothing", nothing,
+         constant(ScanPathSelected{std::nullopt}), nothing, {}},
+        {"a chosen default folder replaces the draft, even from another screen",
+         [](App& a) { a.screen = Screen::Help; }, constant(DefaultPathSelected{"/chosen"}),
+         [](App& a) { a.settings_default_path = "/chosen"; }, {}},
+        {"a cancelled default-folder dialog changes nothing", nothing,
+         constant(DefaultPathSelected{std::nullopt}), nothing, {}},
+        {"the default folder draft changes alone", nothing, constant(DefaultPathChanged{""}),
+         [](App& a) { a.settings_default_path = ""; }, {}},
+        {"a new order sorts the list and keeps the summary", nothing,
+         constant(SortChanged{SortOrder::NameAZ}),
+         [](App& a) {
+             a.sort_order = SortOrder::NameAZ;
+             a.files = {file("/t/a.txt", 1024), file("/t/b.txt", 2048), folder("/t/sub")};
+         },
+         {}},
+        {"picking the order in force sorts again a list left in another order",
+         [](App& a) { a.sort_order = SortOrder::NameAZ; }, constant(SortChanged{SortOrder::NameAZ}),
+         [](App& a) {
+             a.files = {file("/t/a.txt", 1024), file("/t/b.txt", 2048), folder("/t/sub")};
+         },
+         {}},
+        {"a new order with an empty list changes only the order",
+         [](App& a) { a.files.clear(); }, constant(SortChanged{SortOrder::Newest}),
+         [](App& a) { a.sort_order = SortOrder::Newest; }, {}},
+        {"the default order draft changes alone", nothing,
+         constant(SettingsDefaultSortChanged{SortOrder::NameZA}),
+         [](App& a) { a.settings_default_sort = SortOrder::NameZA; }, {}},
+    };
+}
+
+class UpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree_.file("plain.txt", "x");
+        tree_.link("broken", tree_.at("nowhere"));
+    }
+    TempTree tree_;
+};
+
+TEST_F(UpdateTest, EachMessageChangesExactlyWhatItShould) {
+    for (const UpdateCase& c : update_cases()) {
+        SCOPED_TRACE(c.name);
+        App before = busy_state(tree_);
+        c.given(before);
+        App expected = before;
+        c.expected_change(expected);
+
+        App actual = before;
+        std::optional<Task> task = update(actual, c.message(tree_));
+
+        EXPECT_EQ(actual, expected);
+        if (!std::holds_alternative<StartScanPressed>(c.message(tree_)) || !actual.is_scanning) {
+            EXPECT_EQ(task, c.expected_task);
+        }
+    }
+}
+
+TEST_F(UpdateTest, AcceptedScanTakesCopiesOfThePathAndTheSavedFilter) {
+    App app = busy_state(tree_);
+    std::optional<Task> task = update(app, StartScanPressed{});
+    ASSERT_TRUE(task.has_value());
+    EXPECT_EQ(*task, Task(ScanTask{5, tree_.root_text(), "*.txt"}));
+
+    // Later edits reach neither the task nor the next scan's identity.
+    update(app, ScanPathChanged{"/somewhere/else"});
+    update(app, ScanFilterChanged{"*.png"});
+    EXPECT_EQ(std::get<ScanTask>(*task).root, tree_.root_text());
+    EXPECT_EQ(std::get<ScanTask>(*task).filter, "*.txt");
+}
+
+TEST_F(UpdateTest, OnlyTheLatestScanFillsTheList) {
+    App app = busy_state(tree_);
+    auto first = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    auto second = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    ASSERT_NE(first.scan, second.scan);
+
+    update(app, ScanCompleted{first.scan, std::vector<FileInfo>{file("/old", 1)}});
+    EXPECT_TRUE(app.files.empty());
+    EXPECT_TRUE(app.is_scanning);
+
+    update(app, ScanCompleted{second.scan, std::vector<FileInfo>{file("/new", 1)}});
+    EXPECT_EQ(app.files, std::vector<FileInfo>{file("/new", 1)});
+    EXPECT_FALSE(app.is_scanning);
+
+    // A duplicate delivery of the finished scan changes nothing any more.
+    update(app, ScanCompleted{second.scan, std::vector<FileInfo>{}});
+    EXPECT_EQ(app.files.size(), 1u);
+}
+
+TEST_F(UpdateTest, AfterStopTheStoppedScansResultIsDroppedAndANewScanIsApplied) {
+    App app = busy_state(tree_);
+    auto stopped = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    EXPECT_EQ(update(app, StopScanPressed{}), std::optional<Task>(StopScanTask{stopped.scan}));
+    update(app, ScanCompleted{stopped.scan, std::vector<FileInfo>{file("/late", 1)}});
+    EXPECT_TRUE(app.files.empty());
+    EXPECT_EQ(app.status, status::scan_stopped);
+
+    auto fresh = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    update(app, ScanCompleted{fresh.scan, std::vector<FileInfo>{file("/fresh", 1)}});
+    EXPECT_EQ(app.files, std::vector<FileInfo>{file("/fresh", 1)});
+}
+
+TEST_F(UpdateTest, SavedUnitReachesTheNextSummaryButNotTheShownOne) {
+    App app = busy_state(tree_);
+    app.settings_unit = SizeUnit::MB;
+    update(app, SaveSettingsPressed{});
+    update(app, ConfigSaved{});
+    EXPECT_EQ(app.status, status::saved);
+    EXPECT_EQ(app.config.unit, SizeUnit::MB);
+
+    auto scan = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    EXPECT_EQ(scan.filter, "*.log"); // the saved draft is now the filter in force
+    update(app, ScanCompleted{scan.scan, std::vector<FileInfo>{file("/r/a", 3 * 1024 * 1024)}});
+    EXPECT_EQ(app.status, "Scan complete! 1 files, 0 dirs. Size: 3.00 MB");
+}
+
+TEST_F(UpdateTest, FailedSaveStillLeavesTheNewSettingsInForce) {
+    App app = busy_state(tree_);
+    update(app, SaveSettingsPressed{});
+    update(app, ConfigSaved{Error{"Not a directory (os error 20)"}});
+    EXPECT_EQ(app.config.scan_filter, "*.log");
+    EXPECT_EQ(app.status, "Error saving settings: Not a directory (os error 20)");
+}
+
+TEST_F(UpdateTest, ConfirmingTheSameFileTwiceRemovesItsEntryOnlyOnSuccess) {
+    App app = busy_state(tree_);
+    update(app, RequestDelete{"/t/a.txt"});
+    auto first = update(app, ConfirmDelete{});
+    update(app, RequestDelete{"/t/a.txt"});
+    auto second = update(app, ConfirmDelete{});
+    EXPECT_EQ(first, second);
+
+    update(app, FileDeleted{Error{"No such file or directory (os error 2)"}});
+    EXPECT_EQ(app.files.size(), 3u);
+    update(app, FileDeleted{std::string("/t/a.txt")});
+    EXPECT_EQ(app.files, (std::vector<FileInfo>{file("/t/b.txt", 2048), folder("/t/sub")}));
+}
+
+} // namespace
+} // namespace vantory
