@@ -1,1 +1,91 @@
 #include "settings/config_file.h"
+
+#include "platform/platform.h"
+#include "platform/replace_file.h"
+#include "settings/config_text.h"
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace vantory {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> read_whole_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Two saves can be in flight at once (one per press of Save); each must replace the file
+// whole, one after the other.
+std::mutex save_mutex;
+
+} // namespace
+
+Result<fs::path> config_file_path() {
+    const std::optional<fs::path> roaming = platform::config_folder();
+    if (!roaming) {
+        return Error{"Could not find config directory"};
+    }
+    const fs::path folder = *roaming / "vantory";
+    // Anything that can be queried counts as present, even a file of that name: reading or
+    // writing the settings then fails and reports it.
+    std::error_code query_error;
+    const bool present = fs::exists(folder, query_error);
+    if (!present || query_error) {
+        std::error_code create_error;
+        fs::create_directories(folder, create_error);
+        if (create_error) {
+            return Error{platform::error_text(create_error.value())};
+        }
+    }
+    return folder / "settings.json";
+}
+
+AppConfig load_config() {
+    try {
+        const Result<fs::path> path = config_file_path();
+        if (!path.ok()) {
+            return AppConfig{};
+        }
+        const std::optional<std::string> bytes = read_whole_file(path.value());
+        if (!bytes) {
+            return AppConfig{};
+        }
+        return config_from_text(*bytes).value_or(AppConfig{});
+    } catch (const std::exception&) {
+        // Start-up must go on with the defaults whatever went wrong (for instance no memory
+        // for an absurdly large file).
+        return AppConfig{};
+    }
+}
+
+Result<void> save_config(const AppConfig& config) {
+    try {
+        const std::lock_guard lock(save_mutex);
+        const Result<fs::path> path = config_file_path();
+        if (!path.ok()) {
+            return Error{path.error()};
+        }
+        return platform::replace_file(path.value(), config_to_text(config));
+    } catch (const std::system_error& error) {
+        return Error{platform::error_text(error.code().value())};
+    } catch (const std::exception& error) {
+        return Error{error.what()};
+    }
+}
+
+} // namespace vantory

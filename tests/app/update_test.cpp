@@ -43,7 +43,6 @@ struct UpdateCase {
     std::optional<Task> expected_task;
 };
 
-Message msg(Message m) { return m; }
 auto constant(Message m) {
     return [m](const TempTree&) { return m; };
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text repair shared by everything that turns native bytes into text for display or storage.
+namespace vantory::platform {
+
+// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, nothing past U+10FFFF).
+bool is_valid_utf8(std::string_view bytes);
+
+// The bytes with each maximal subpart of an ill-formed sequence replaced by one U+FFFD, the
+// substitution the Unicode standard recommends, so the same bytes always give the same text.
+std::string repair_utf8(std::string_view bytes);
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf16_to_utf8(std::u16string_view units);
+
+// UTF-8 to UTF-16; each maximal ill-formed subpart becomes U+FFFD.
+std::u16string utf8_to_utf16(std::string_view bytes);
+
+} // namespace vantory::platform

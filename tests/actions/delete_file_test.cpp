@@ -1,0 +1,129 @@
+#include "actions/delete_file.h"
+#include "support/temp_tree.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+namespace vantory {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempTree;
+
+bool entry_exists(const fs::path& path) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(path, ignored));
+}
+
+struct DeleteCase {
+    std::string label;
+    // Builds the situation in the tree and gives the path to delete.
+    std::function<std::string(TempTree&)> arrange;
+    std::optional<std::string> error; // nothing: the deletion succeeds
+    std::vector<std::string> gone;
+    std::vector<std::string> kept;
+};
+
+TEST(DeleteFile, RemovesExactlyOneFileOrReportsWhyNot) {
+    const std::vector<DeleteCase> cases = {
+        {"plain file",
+         [](TempTree& tree) { return tree.file("data/a.txt", "a").string(); },
+         std::nullopt,
+         {"data/a.txt"},
+         {"data/b.txt", "data"}},
+        {"read-only file",
+         [](TempTree& tree) {
+             const fs::path file = tree.file("data/locked.txt", "x");
+             fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+             return file.string();
+         },
+         std::nullopt,
+         {"data/locked.txt"},
+         {"data/b.txt"}},
+        {"link to a file: the link goes, its target stays",
+         [](TempTree& tree) { return tree.link("data/link", tree.at("data/b.txt")).string(); },
+         std::nullopt,
+         {"data/link"},
+         {"data/b.txt"}},
+        {"link to a folder: the link goes, the folder stays",
+         [](TempTree& tree) { return tree.link("link-to-data", tree.at("data")).string(); },
+         std::nullopt,
+         {"link-to-data"},
+         {"data", "data/b.txt"}},
+        {"dangling link",
+         [](TempTree& tree) { return tree.link("data/dangling", tree.at("nowhere")).string(); },
+         std::nullopt,
+         {"data/dangling"},
+         {"data/b.txt"}},
+        {"missing file",
+         [](TempTree& tree) { return tree.at("data/never.txt").string(); },
+         "No such file or directory (os error 2)",
+         {},
+         {"data/b.txt"}},
+        {"folder with files: nothing is removed",
+         [](TempTree& tree) { return tree.at("data").string(); },
+         "Is a directory (os error 21)",
+         {},
+         {"data", "data/b.txt"}},
+        {"empty folder: nothing is removed",
+         [](TempTree& tree) { return tree.folder("data/empty").string(); },
+         "Is a directory (os error 21)",
+         {},
+         {"data/empty"}},
+        {"empty path",
+         [](TempTree&) { return std::string(); },
+         "No such file or directory (os error 2)",
+         {},
+         {"data/b.txt"}},
+        {"path with a NUL byte never reaches the file before it",
+         [](TempTree& tree) { return tree.at("data/b.txt").string() + std::string(1, '\0') + "x"; },
+         "Invalid argument (os error 22)",
+         {},
+         {"data/b.txt"}},
+    };
+    for (const DeleteCase& each : cases) {
+        SCOPED_TRACE(each.label);
+        TempTree tree;
+        tree.file("data/b.txt", "b");
+        const std::string path = each.arrange(tree);
+
+        const Result<std::string> result = delete_file(path);
+
+        if (each.error) {
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error(), *each.error);
+        } else {
+            ASSERT_TRUE(result.ok()) << result.error();
+            EXPECT_EQ(result.value(), path);
+        }
+        for (const std::string& relative : each.gone) {
+            EXPECT_FALSE(entry_exists(tree.at(relative))) << relative;
+        }
+        for (const std::string& relative : each.kept) {
+            EXPECT_TRUE(entry_exists(tree.at(relative))) << relative;
+        }
+    }
+}
+
+TEST(DeleteFile, SecondDeletionOfTheSameFileFailsWithNotFound) {
+    TempTree tree;
+    const std::string path = tree.file("a.txt", "a").string();
+    EXPECT_EQ(delete_file(path), Result<std::string>(path));
+    EXPECT_EQ(delete_file(path),
+              Result<std::string>(Error{"No such file or directory (os error 2)"}));
+}
+
+TEST(DeleteFile, GivesBackThePathExactlyAsItCame) {
+    TempTree tree;
+    tree.file("data/x.txt");
+    // Not normalised: the list finds its entry by comparing the text byte for byte.
+    const std::string path = tree.root_text() + "/data/../data//x.txt";
+    const Result<std::string> result = delete_file(path);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value(), path);
+}
+
+} // namespace
+} // namespace vantory

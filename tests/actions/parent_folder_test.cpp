@@ -1,0 +1,47 @@
+#include "actions/open_folder.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantory {
+namespace {
+
+struct ParentCase {
+    std::string path;
+    std::optional<std::string> parent;
+};
+
+TEST(ParentFolder, IsThePathWithoutItsLastComponent) {
+    const std::vector<ParentCase> cases = {
+        {"/data/report.txt", "/data"},
+        {"/data/photos", "/data"},
+        {"/a", "/"},
+        {"data/report.txt", "data"},
+        {"/data/photos/", "/data"},
+        {"/data/photos//", "/data"},
+        {"/data//report.txt", "/data"},
+        {"/data/caf\xC3\xA9/r\xC3\xA9sum\xC3\xA9.txt", "/data/caf\xC3\xA9"},
+        {"/data/\xFF\xFE/x", "/data/\xFF\xFE"},
+        {"", std::nullopt},
+        {"/", std::nullopt},
+        {"//", std::nullopt},
+        {"report.txt", std::nullopt},
+        {"report/", std::nullopt},
+#ifdef _WIN32
+        {"C:\\Data\\report.txt", "C:\\Data"},
+        {"C:\\Data\\Photos\\", "C:\\Data"},
+        {"C:\\a", "C:\\"},
+        {"C:\\", std::nullopt},
+        {"C:", std::nullopt},
+#endif
+    };
+    for (const ParentCase& each : cases) {
+        SCOPED_TRACE(each.path);
+        EXPECT_EQ(parent_folder(each.path), each.parent);
+    }
+}
+
+} // namespace
+} // namespace vantory

@@ -1,0 +1,91 @@
+#include "platform/utf8_text.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vantory::platform {
+namespace {
+
+const std::string replacement = "\xEF\xBF\xBD";
+
+std::string replacements(int count) {
+    std::string text;
+    for (int index = 0; index < count; ++index) {
+        text += replacement;
+    }
+    return text;
+}
+
+struct RepairCase {
+    std::string label;
+    std::string bytes;
+    std::string text;
+};
+
+TEST(Utf8Text, RepairReplacesEachMaximalIllFormedSubpartOnce) {
+    const std::vector<RepairCase> cases = {
+        {"ascii", "report.txt", "report.txt"},
+        {"empty", "", ""},
+        {"nul byte is well-formed", std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"two, three and four byte letters", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"highest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"lone continuation byte",
+         "a\x80"
+         "b",
+         "a" + replacement + "b"},
+        {"byte never used in UTF-8", "\xFF", replacement},
+        {"overlong two-byte form: C0 cannot start anything", "\xC0\xAF", replacements(2)},
+        {"overlong three-byte form", "\xE0\x80\xAF", replacements(3)},
+        {"encoded surrogate", "\xED\xA0\x80", replacements(3)},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", replacements(4)},
+        {"F5 lead byte", "\xF5\x80", replacements(2)},
+        {"three-byte sequence cut at the end", "a\xE2\x82", "a" + replacement},
+        {"four-byte sequence cut by ASCII",
+         "\xF0\x9F\x98"
+         "a",
+         replacement + "a"},
+        {"example from the Unicode standard",
+         "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+         "a" + replacements(3) + "b" + replacement + "c" + replacements(2) + "d"},
+    };
+    for (const RepairCase& each : cases) {
+        SCOPED_TRACE(each.label);
+        EXPECT_EQ(repair_utf8(each.bytes), each.text);
+        EXPECT_EQ(is_valid_utf8(each.bytes), each.bytes == each.text);
+    }
+}
+
+struct Utf16Case {
+    std::string label;
+    std::u16string units;
+    std::string text;
+};
+
+TEST(Utf8Text, Utf16ConvertsPairsAndReplacesUnpairedSurrogates) {
+    const std::vector<Utf16Case> cases = {
+        {"ascii", u"C:\\Data", "C:\\Data"},
+        {"two and three byte letters", u"\u00e9\u20ac", "\xC3\xA9\xE2\x82\xAC"},
+        {"surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {"high surrogate alone at the end", std::u16string{u'a', 0xD83D}, "a" + replacement},
+        {"low surrogate alone", std::u16string{0xDE00, u'b'}, replacement + "b"},
+        {"pair in the wrong order", std::u16string{0xDE00, 0xD83D}, replacements(2)},
+        {"two high surrogates then a low one", std::u16string{0xD83D, 0xD83D, 0xDE00},
+         replacement + "\xF0\x9F\x98\x80"},
+    };
+    for (const Utf16Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        EXPECT_EQ(utf16_to_utf8(each.units), each.text);
+    }
+}
+
+TEST(Utf8Text, Utf8ToUtf16BuildsPairsAndReplacesIllFormedBytes) {
+    EXPECT_EQ(utf8_to_utf16("C:\\\xC3\xA9"), u"C:\\\u00e9");
+    EXPECT_EQ(utf8_to_utf16("\xF0\x9F\x98\x80"), u"\U0001F600");
+    EXPECT_EQ(utf8_to_utf16("a\xFF\xE2\x82"), (std::u16string{u'a', 0xFFFD, 0xFFFD}));
+    EXPECT_EQ(utf8_to_utf16("\xED\xA0\x80"), (std::u16string{0xFFFD, 0xFFFD, 0xFFFD}));
+}
+
+} // namespace
+} // namespace vantory::platform
