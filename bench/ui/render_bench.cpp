@@ -1,0 +1,234 @@
+// What the user waits for in the window: start-up to the main menu, a typed character with a long
+// list on screen, and a finished scan of 10,000 entries turned into rows; plus the memory the
+// program holds with such a list. Each figure is reported as a counter in milliseconds or MB.
+//
+// Goals: typed character < 2 ms median; ScanCompleted + render < 40 ms; start to menu < 300 ms;
+// resident memory with 10,000 entries listed < 80 MB.
+
+#include "app/update.h"
+#include "ui/app_shell.h"
+#include "ui/application_setup.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vantory::App;
+using vantory::FileInfo;
+using vantory::Message;
+
+constexpr int listed_entries = 10000;
+
+double milliseconds_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> samples) {
+    if (samples.empty()) {
+        return 0;
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+double resident_mb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024.0;
+        }
+        status.ignore(4096, '\n');
+    }
+    return 0;
+}
+
+// Entries in no particular order, with names, sizes and dates spread like a real home folder.
+std::vector<FileInfo> sample_entries(int count, const std::string& root) {
+    std::vector<FileInfo> files;
+    files.reserve(static_cast<std::size_t>(count));
+    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < count; ++i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        const bool is_dir = i % 12 == 0;
+        files.push_back({root + "/Project " + std::to_string(seed % 97) + "/Sub/File_" +
+                             std::to_string(seed % 100000) + (is_dir ? "" : ".dat"),
+                         is_dir ? 0 : seed % (512ull << 20), is_dir, 1500000000 + seed % 1000000});
+    }
+    return files;
+}
+
+void finish_drawing() {
+    QCoreApplication::processEvents();
+}
+
+// update() and the window without worker threads: enough for messages that start no task.
+struct RenderLoop {
+    RenderLoop() {
+        app.screen = vantory::Screen::FileScan;
+        app.scan_path = "/data";
+        window.show();
+        finish_drawing();
+    }
+    void send(Message message) {
+        vantory::update(app, std::move(message));
+        window.render(app);
+    }
+    void list(std::vector<FileInfo> files) {
+        app.is_scanning = true;
+        send(vantory::ScanCompleted{app.current_scan, std::move(files)});
+    }
+
+    App app;
+    vantory::ui::MainWindow window{[this](Message message) { send(std::move(message)); }};
+};
+
+class NoDefaultHandler : public vantory::DefaultHandler {
+public:
+    bool open_with_default_handler(const std::string&) override { return true; }
+};
+
+double qapplication_ms = 0;
+
+void BM_StartToMainMenuShown(benchmark::State& state) {
+    NoDefaultHandler handler;
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        auto shell = std::make_unique<vantory::ui::AppShell>(handler);
+        shell->window().show();
+        if (!QTest::qWaitForWindowExposed(&shell->window())) {
+            state.SkipWithError("the window was never shown");
+            return;
+        }
+        finish_drawing();
+        samples.push_back(milliseconds_since(start));
+        state.SetIterationTime(samples.back() / 1000.0);
+        state.PauseTiming();
+        shell.reset();
+        finish_drawing();
+        state.ResumeTiming();
+    }
+    state.counters["median_ms"] = median(samples);
+    state.counters["qapplication_ms"] = qapplication_ms;
+}
+BENCHMARK(BM_StartToMainMenuShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A real scan of a real tree, listed by the real shell.
+void BM_ResidentMemoryWith10000EntriesListed(benchmark::State& state) {
+    QTemporaryDir tree;
+    for (int folder = 0; folder < 100; ++folder) {
+        const QString path = tree.path() + QStringLiteral("/folder-%1").arg(folder);
+        QDir().mkpath(path);
+        for (int file = 0; file < 99; ++file) {
+            QFile(path + QStringLiteral("/file-%1.txt").arg(file)).open(QIODevice::WriteOnly);
+        }
+    }
+    NoDefaultHandler handler;
+    for (auto _ : state) {
+        const double before = resident_mb();
+        vantory::ui::AppShell shell(handler);
+        shell.window().show();
+        shell.dispatch(vantory::ScreenChanged{vantory::Screen::FileScan});
+        shell.dispatch(vantory::ScanPathChanged{tree.path().toStdString()});
+        shell.dispatch(vantory::StartScanPressed{});
+        if (!QTest::qWaitFor([&] { return !shell.state().is_scanning; }, 60000)) {
+            state.SkipWithError("the scan did not finish");
+            return;
+        }
+        finish_drawing();
+        state.counters["entries"] = static_cast<double>(shell.state().files.size());
+        state.counters["rss_MB"] = resident_mb();
+        state.counters["rss_growth_MB"] = resident_mb() - before;
+    }
+}
+BENCHMARK(BM_ResidentMemoryWith10000EntriesListed)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RenderAfterTypedCharacter(benchmark::State& state) {
+    RenderLoop loop;
+    loop.list(sample_entries(listed_entries, "/data"));
+    finish_drawing();
+    auto* input = loop.window.findChild<QLineEdit*>(QStringLiteral("scanPathInput"));
+    input->setFocus();
+    input->end(false);
+
+    std::vector<double> samples;
+    bool add = true;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        // Typing and erasing in turn keeps the field the same length throughout.
+        QTest::keyClick(input, add ? Qt::Key_A : Qt::Key_Backspace);
+        finish_drawing();
+        samples.push_back(milliseconds_since(start));
+        state.SetIterationTime(samples.back() / 1000.0);
+        add = !add;
+    }
+    state.counters["median_ms"] = median(samples);
+    if (loop.app.files.size() != listed_entries) {
+        state.SkipWithError("the list changed while typing");
+    }
+}
+BENCHMARK(BM_RenderAfterTypedCharacter)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ScanCompletedAndRender(benchmark::State& state) {
+    RenderLoop loop;
+    // Two different lists in turn, so every row really changes its text.
+    const std::vector<FileInfo> lists[2] = {sample_entries(listed_entries, "/data"),
+                                            sample_entries(listed_entries, "/other")};
+    std::vector<double> samples;
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<FileInfo> files = lists[turn++ % 2];
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        loop.list(std::move(files));
+        finish_drawing();
+        samples.push_back(milliseconds_since(start));
+        state.SetIterationTime(samples.back() / 1000.0);
+    }
+    state.counters["median_ms"] = median(samples);
+    state.counters["first_ms"] = samples.empty() ? 0 : samples.front();
+}
+BENCHMARK(BM_ScanCompletedAndRender)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Start-up reads the settings file; a temporary home keeps the user's own out of the figures.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+
+    benchmark::Initialize(&argc, argv);
+    const Clock::time_point start = Clock::now();
+    int qt_argc = 1;
+    QApplication app(qt_argc, argv);
+    vantory::ui::configure_application(app);
+    qapplication_ms = milliseconds_since(start);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,29 @@
+#include "ui/app_shell.h"
+#include "ui/application_setup.h"
+#include "ui/desktop_default_handler.h"
+#include "ui/main_window.h"
+#include "ui/startup_failure.h"
+
+#include <QApplication>
+#include <optional>
+
+int main(int, char* argv[]) {
+    // The program takes no arguments, and Qt's own options are not offered either: only the
+    // program name reaches the toolkit.
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr};
+
+    std::optional<QApplication> app;
+    {
+        const vantory::ui::StartupFailureReport report;
+        app.emplace(qt_argc, qt_argv);
+    }
+    vantory::ui::configure_application(*app);
+
+    vantory::ui::DesktopDefaultHandler default_handler;
+    vantory::ui::AppShell shell(default_handler);
+    QObject::connect(&shell, &vantory::ui::AppShell::exitRequested, &*app,
+                     [](int status) { QCoreApplication::exit(status); });
+    shell.window().show();
+    return QApplication::exec();
+}

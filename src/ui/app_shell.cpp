@@ -1,0 +1,105 @@
+#include "ui/app_shell.h"
+
+#include "app/initial_state.h"
+#include "app/update.h"
+#include "ui/folder_dialog.h"
+#include "ui/main_window.h"
+#include "ui/message_mailbox.h"
+#include "ui/widget_text.h"
+
+#include <exception>
+#include <type_traits>
+
+namespace vantory::ui {
+
+namespace {
+
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+
+// What a task answers when it could not even be started (a worker thread refused, memory ran
+// out), so the state never waits for a result that will not come.
+std::optional<Message> failure_answer(const Task& task, const std::string& reason) {
+    return std::visit(
+        Overloaded{
+            [&](const ScanTask& scan) -> std::optional<Message> {
+                return ScanCompleted{scan.scan, Error{reason}};
+            },
+            [&](const SaveConfigTask&) -> std::optional<Message> {
+                return ConfigSaved{Error{reason}};
+            },
+            [&](const DeleteFileTask&) -> std::optional<Message> {
+                return FileDeleted{Error{reason}};
+            },
+            [&](const FolderDialogTask& dialog) -> std::optional<Message> {
+                return folder_chosen(dialog.field, std::nullopt);
+            },
+            [](const StopScanTask&) -> std::optional<Message> { return std::nullopt; },
+            [](const OpenPathTask&) -> std::optional<Message> { return std::nullopt; },
+            [](const ExitTask&) -> std::optional<Message> { return std::nullopt; },
+        },
+        task);
+}
+
+} // namespace
+
+AppShell::AppShell(DefaultHandler& default_handler, QObject* parent)
+    : QObject(parent), app_(initial_state()), default_handler_(default_handler),
+      window_(
+          std::make_unique<MainWindow>([this](Message message) { dispatch(std::move(message)); })),
+      mailbox_(std::make_shared<MessageMailbox>(
+          this, [this](Message message) { dispatch(std::move(message)); })),
+      runner_([mailbox = mailbox_](Message message) { mailbox->post(std::move(message)); }) {
+    connect(window_.get(), &MainWindow::closed, this, [this] { emit exitRequested(0); });
+    window_->render(app_);
+}
+
+AppShell::~AppShell() {
+    mailbox_->close();
+}
+
+void AppShell::dispatch(Message message) {
+    // Qt cannot carry an exception through its event loop; update() and the widgets report
+    // failures through the state, so anything caught here is a resource failure with nothing
+    // left to show.
+    try {
+        std::optional<Task> task = update(app_, std::move(message));
+        if (task) {
+            perform(std::move(*task));
+        }
+        window_->render(app_);
+    } catch (const std::exception&) {
+        return;
+    }
+}
+
+void AppShell::perform(Task task) {
+    try {
+        perform_now(task);
+    } catch (const std::exception& failure) {
+        if (std::optional<Message> answer = failure_answer(task, failure.what())) {
+            mailbox_->post(std::move(*answer));
+        }
+    }
+}
+
+void AppShell::perform_now(Task& task) {
+    std::visit(
+        Overloaded{
+            [this](ScanTask& scan) { runner_.start(std::move(scan)); },
+            [this](StopScanTask& stop) { runner_.stop(stop); },
+            [this](SaveConfigTask& save) { runner_.start(std::move(save)); },
+            [this](DeleteFileTask& deletion) { runner_.start(std::move(deletion)); },
+            [this](FolderDialogTask& dialog) {
+                ask_for_folder(to_qstring(dialog.title), this,
+                               [this, field = dialog.field](std::optional<std::string> folder) {
+                                   dispatch(folder_chosen(field, std::move(folder)));
+                               });
+            },
+            [this](OpenPathTask& open) { default_handler_.open_with_default_handler(open.path); },
+            [this](ExitTask& exit) { emit exitRequested(exit.status); },
+        },
+        task);
+}
+
+} // namespace vantory::ui

@@ -1,0 +1,96 @@
+#include "ui/file_scan_screen.h"
+
+#include "ui/button_kind.h"
+#include "ui/pick_lists.h"
+#include "ui/result_list.h"
+#include "ui/widget_text.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantory::ui {
+
+FileScanScreen::FileScanScreen(MessageSink send, QWidget* parent)
+    : QWidget(parent), send_(std::move(send)) {
+    setObjectName(QStringLiteral("fileScanScreen"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(15);
+    column->addWidget(make_text(QStringLiteral("File & Scan"), 28, this));
+    column->addWidget(make_text(QStringLiteral("Select directory to scan:"), 16, this));
+
+    auto* folder_row = new QHBoxLayout;
+    folder_row->setSpacing(10);
+    path_input_ =
+        make_input(QStringLiteral("Enter path (e.g., /home/user or C:\\Users)"), 10, this);
+    path_input_->setObjectName(QStringLiteral("scanPathInput"));
+    browse_ = make_button(QStringLiteral("📂 Browse"), ButtonKind::Secondary,
+                          button_metrics::regular, this);
+    browse_->setObjectName(QStringLiteral("browseScanPathButton"));
+    folder_row->addWidget(path_input_, 1);
+    folder_row->addWidget(browse_);
+    column->addLayout(folder_row);
+
+    auto* action_row = new QHBoxLayout;
+    action_row->setSpacing(20);
+    start_ = make_button(QStringLiteral("▶ Start Scan"), ButtonKind::Primary,
+                         button_metrics::regular, this);
+    start_->setObjectName(QStringLiteral("startScanButton"));
+    stop_ = make_button(QStringLiteral("⏹ Stop Scan"), ButtonKind::Primary,
+                        button_metrics::regular, this);
+    stop_->setObjectName(QStringLiteral("stopScanButton"));
+    scanning_ = make_text(QStringLiteral("Scanning..."), 16, this);
+    scanning_->setObjectName(QStringLiteral("scanningLabel"));
+    sort_picker_ = make_order_picker(this);
+    sort_picker_->setObjectName(QStringLiteral("sortPicker"));
+    sort_picker_->setFixedWidth(180);
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             start_, stop_, scanning_, make_text(QStringLiteral("Sort By:"), 16, this),
+             sort_picker_}) {
+        action_row->addWidget(widget, 0, Qt::AlignVCenter);
+    }
+    action_row->addStretch(1);
+    column->addLayout(action_row);
+
+    found_ = make_text(QString(), 18, this);
+    found_->setObjectName(QStringLiteral("foundLabel"));
+    column->addWidget(found_);
+    list_ = new ResultList(send_, this);
+    column->addWidget(list_);
+
+    connect_controls();
+}
+
+void FileScanScreen::connect_controls() {
+    connect(path_input_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_(ScanPathChanged{text.toStdString()}); });
+    connect(browse_, &QPushButton::clicked, this, [this] { send_(BrowseScanPathPressed{}); });
+    connect(start_, &QPushButton::clicked, this, [this] { send_(StartScanPressed{}); });
+    connect(stop_, &QPushButton::clicked, this, [this] { send_(StopScanPressed{}); });
+    connect(sort_picker_, &QComboBox::activated, this,
+            [this](int index) { send_(SortChanged{order_at(index)}); });
+}
+
+void FileScanScreen::render(const App& app) {
+    set_text_if_different(path_input_, to_qstring(app.scan_path));
+
+    start_->setVisible(!app.is_scanning);
+    stop_->setVisible(app.is_scanning);
+    scanning_->setVisible(app.is_scanning);
+    select_order(sort_picker_, app.sort_order);
+
+    const bool has_files = !app.files.empty();
+    if (has_files) {
+        set_text_if_different(found_, QStringLiteral("Found %1 items:").arg(app.files.size()));
+        list_->render(app.files, app.config.unit, app.pending_delete);
+    }
+    found_->setVisible(has_files);
+    list_->setVisible(has_files);
+}
+
+} // namespace vantory::ui

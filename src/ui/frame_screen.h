@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/app_state.h"
+#include "ui/message_sink.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace vantory::ui {
+
+class FileScanScreen;
+class HelpScreen;
+class PanelContainer;
+class SettingsScreen;
+
+// The frame shared by File & Scan, Settings and Help: the back button on top, the content column
+// of the current screen, and the status panel pushed to the bottom.
+class FrameScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FrameScreen(MessageSink send, QWidget* parent = nullptr);
+
+    void render(const App& app);
+
+private:
+    void connect_controls();
+
+    MessageSink send_;
+    QPushButton* back_ = nullptr;
+    FileScanScreen* file_scan_ = nullptr;
+    SettingsScreen* settings_ = nullptr;
+    HelpScreen* help_ = nullptr;
+    PanelContainer* status_panel_ = nullptr;
+    QLabel* status_text_ = nullptr;
+};
+
+} // namespace vantory::ui

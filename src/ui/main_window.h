@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/app_state.h"
+#include "ui/message_sink.h"
+
+#include <QWidget>
+
+class QStackedLayout;
+
+namespace vantory::ui {
+
+class FrameScreen;
+class MainMenuScreen;
+
+// The one window: the main menu or the frame around the current screen.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(MessageSink send, QWidget* parent = nullptr);
+
+    // Brings every widget in line with the state, changing only what differs.
+    void render(const App& app);
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QStackedLayout* pages_ = nullptr;
+    MainMenuScreen* main_menu_ = nullptr;
+    FrameScreen* frame_ = nullptr;
+};
+
+} // namespace vantory::ui

@@ -1,0 +1,30 @@
+#include "ui/message_mailbox.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+namespace vantory::ui {
+
+MessageMailbox::MessageMailbox(QObject* receiver, Handler handler)
+    : receiver_(receiver), handler_(std::move(handler)) {}
+
+void MessageMailbox::post(Message message) {
+    const std::lock_guard lock(mutex_);
+    if (receiver_ == nullptr) {
+        return;
+    }
+    // A queued call dies with its receiver, so nothing posted here runs after the window is gone.
+    QMetaObject::invokeMethod(
+        receiver_,
+        [handler = handler_, message = std::move(message)]() mutable {
+            handler(std::move(message));
+        },
+        Qt::QueuedConnection);
+}
+
+void MessageMailbox::close() {
+    const std::lock_guard lock(mutex_);
+    receiver_ = nullptr;
+}
+
+} // namespace vantory::ui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/message.h"
+
+#include <functional>
+#include <mutex>
+
+class QObject;
+
+namespace vantory::ui {
+
+// Carries task results from worker threads to the UI thread. Results posted after close() are
+// dropped, so a worker that outlives the window cannot reach it.
+class MessageMailbox {
+public:
+    using Handler = std::function<void(Message)>;
+
+    // `handler` runs on the thread of `receiver`, one message at a time, in arrival order.
+    MessageMailbox(QObject* receiver, Handler handler);
+
+    void post(Message message); // any thread
+    void close();               // the receiver's thread, before the receiver is destroyed
+
+private:
+    std::mutex mutex_;
+    QObject* receiver_;
+    Handler handler_;
+};
+
+} // namespace vantory::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/panel_style.h"
+
+#include <QWidget>
+
+namespace vantory::ui {
+
+// A container drawn in one of the panel styles. Texts inside take the style's text colour (see
+// window_style_sheet); buttons keep the colours of their kind.
+class PanelContainer : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PanelContainer(PanelStyle style, QWidget* parent = nullptr);
+
+    PanelStyle panel_style() const { return style_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PanelStyle style_;
+    PanelAppearance appearance_;
+};
+
+} // namespace vantory::ui

@@ -1,0 +1,68 @@
+#include "ui/pick_lists.h"
+
+#include "ui/widget_text.h"
+
+#include <QAbstractItemView>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <iterator>
+
+namespace vantory::ui {
+
+namespace {
+
+template <class Values> QComboBox* make_picker(const Values& values, QWidget* parent) {
+    auto* picker = new QComboBox(parent);
+    for (auto value : values) {
+        picker->addItem(to_qstring(label(value)));
+    }
+    // The drop-down shows whole labels even where the box itself is narrower.
+    picker->view()->setMinimumWidth(picker->minimumSizeHint().width());
+    return picker;
+}
+
+template <class Values> auto value_at(const Values& values, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= values.size()) {
+        return values.front();
+    }
+    return values[static_cast<std::size_t>(index)];
+}
+
+template <class Values, class Value>
+void select_value(QComboBox* picker, const Values& values, Value value) {
+    const auto found = std::find(values.begin(), values.end(), value);
+    const int index = static_cast<int>(std::distance(values.begin(), found));
+    if (picker->currentIndex() == index) {
+        return;
+    }
+    const QSignalBlocker quiet(picker);
+    picker->setCurrentIndex(index);
+}
+
+} // namespace
+
+QComboBox* make_order_picker(QWidget* parent) {
+    return make_picker(all_sort_orders, parent);
+}
+
+QComboBox* make_unit_picker(QWidget* parent) {
+    return make_picker(all_size_units, parent);
+}
+
+SortOrder order_at(int index) {
+    return value_at(all_sort_orders, index);
+}
+
+SizeUnit unit_at(int index) {
+    return value_at(all_size_units, index);
+}
+
+void select_order(QComboBox* picker, SortOrder order) {
+    select_value(picker, all_sort_orders, order);
+}
+
+void select_unit(QComboBox* picker, SizeUnit unit) {
+    select_value(picker, all_size_units, unit);
+}
+
+} // namespace vantory::ui

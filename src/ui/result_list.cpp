@@ -1,0 +1,76 @@
+#include "ui/result_list.h"
+
+#include "ui/result_row.h"
+#include "ui/widget_text.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vantory::ui {
+
+namespace {
+
+constexpr int list_height = 400;
+
+} // namespace
+
+ResultList::ResultList(MessageSink send, QWidget* parent)
+    : PanelContainer(PanelStyle::Framed, parent), send_(std::move(send)) {
+    setObjectName(QStringLiteral("resultList"));
+
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(5, 5, 5, 5);
+    frame->setSpacing(0);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("resultScrollArea"));
+    scroll_->setFixedHeight(list_height);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The panel's own background shows through the list.
+    scroll_->viewport()->setAutoFillBackground(false);
+    frame->addWidget(scroll_);
+
+    rows_widget_ = new QWidget;
+    rows_widget_->setAutoFillBackground(false);
+    rows_layout_ = new QVBoxLayout(rows_widget_);
+    rows_layout_->setContentsMargins(0, 0, 0, 0);
+    rows_layout_->setSpacing(0);
+    more_items_ = make_text(QString(), 16, rows_widget_);
+    more_items_->setObjectName(QStringLiteral("moreItemsLabel"));
+    more_items_->hide();
+    rows_layout_->addWidget(more_items_);
+    // Keeps a short list at the top of the area.
+    rows_layout_->addStretch(1);
+    scroll_->setWidget(rows_widget_);
+}
+
+void ResultList::render(const std::vector<FileInfo>& files, SizeUnit unit,
+                        const std::optional<std::string>& pending) {
+    const std::size_t shown = std::min(files.size(), max_rows);
+    while (rows_.size() < shown) {
+        auto* row = new ResultRow(rows_.size(), send_, rows_widget_);
+        rows_layout_->insertWidget(static_cast<int>(rows_.size()), row);
+        rows_.push_back(row);
+    }
+    for (std::size_t i = 0; i < shown; ++i) {
+        rows_[i]->render(files[i], unit, pending);
+        rows_[i]->setVisible(true);
+    }
+    // Rows past the end are hidden, not destroyed: the next longer list reuses them.
+    for (std::size_t i = shown; i < rows_.size(); ++i) {
+        rows_[i]->setVisible(false);
+    }
+
+    const bool has_more = files.size() > max_rows;
+    if (has_more) {
+        set_text_if_different(more_items_,
+                              QStringLiteral("... and %1 more items").arg(files.size() - max_rows));
+    }
+    more_items_->setVisible(has_more);
+}
+
+} // namespace vantory::ui

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "scan/file_info.h"
+#include "scan/size_unit.h"
+#include "ui/message_sink.h"
+#include "ui/panel_container.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace vantory::ui {
+
+class ResultRow;
+
+// The framed, scrollable list of scanned entries: at most `max_rows` rows, then one line that
+// counts the rest. Row widgets are created once and reused for every later list.
+class ResultList : public PanelContainer {
+    Q_OBJECT
+
+public:
+    static constexpr std::size_t max_rows = 200;
+
+    explicit ResultList(MessageSink send, QWidget* parent = nullptr);
+
+    void render(const std::vector<FileInfo>& files, SizeUnit unit,
+                const std::optional<std::string>& pending);
+
+private:
+    MessageSink send_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* rows_widget_ = nullptr;
+    QVBoxLayout* rows_layout_ = nullptr;
+    std::vector<ResultRow*> rows_;
+    QLabel* more_items_ = nullptr;
+};
+
+} // namespace vantory::ui

@@ -1,0 +1,93 @@
+#include "ui/result_row.h"
+
+#include "scan/size_text.h"
+#include "ui/button_kind.h"
+#include "ui/widget_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace vantory::ui {
+
+namespace {
+
+constexpr int row_text_px = 12;
+
+} // namespace
+
+ResultRow::ResultRow(std::size_t index, MessageSink send, QWidget* parent)
+    : PanelContainer(stripe_for_row(index), parent), send_(std::move(send)) {
+    setObjectName(QStringLiteral("resultRow"));
+
+    layout_ = new QHBoxLayout(this);
+    layout_->setContentsMargins(5, 5, 5, 5);
+    layout_->setSpacing(10);
+
+    label_ = make_text(QString(), row_text_px, this);
+    label_->setObjectName(QStringLiteral("rowLabel"));
+    // Long paths are cut at the row's edge instead of widening the list.
+    label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout_->addWidget(label_, 1, Qt::AlignVCenter);
+
+    go_to_folder_ = make_button(QStringLiteral("Go to Folder"), ButtonKind::Secondary,
+                                button_metrics::row, this);
+    delete_ =
+        make_button(QStringLiteral("Delete"), ButtonKind::Destructive, button_metrics::row, this);
+    layout_->addWidget(go_to_folder_, 0, Qt::AlignVCenter);
+    layout_->addWidget(delete_, 0, Qt::AlignVCenter);
+    connect_controls();
+}
+
+void ResultRow::build_confirmation() {
+    are_you_sure_ = make_text(QStringLiteral("Are you sure?"), row_text_px, this);
+    confirm_ = make_button(QStringLiteral("Yes, Delete"), ButtonKind::Destructive,
+                           button_metrics::row, this);
+    cancel_ =
+        make_button(QStringLiteral("Cancel"), ButtonKind::Secondary, button_metrics::row, this);
+    layout_->addWidget(are_you_sure_, 0, Qt::AlignVCenter);
+    layout_->addWidget(confirm_, 0, Qt::AlignVCenter);
+    layout_->addWidget(cancel_, 0, Qt::AlignVCenter);
+    connect_controls();
+}
+
+// Called once the plain buttons exist and again once the confirmation exists; each call wires
+// only the controls it has not wired before.
+void ResultRow::connect_controls() {
+    if (confirm_ == nullptr) {
+        connect(go_to_folder_, &QPushButton::clicked, this,
+                [this] { send_(OpenFolder{shown_.path}); });
+        connect(delete_, &QPushButton::clicked, this,
+                [this] { send_(RequestDelete{shown_.path}); });
+        return;
+    }
+    connect(confirm_, &QPushButton::clicked, this, [this] { send_(ConfirmDelete{}); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { send_(CancelDelete{}); });
+}
+
+void ResultRow::render(const FileInfo& entry, SizeUnit unit,
+                       const std::optional<std::string>& pending) {
+    const bool confirming = !entry.is_dir && pending.has_value() && *pending == entry.path;
+    const bool same_text = shown_.valid && shown_.path == entry.path && shown_.size == entry.size &&
+                           shown_.is_dir == entry.is_dir && shown_.unit == unit;
+    if (same_text && shown_.confirming == confirming) {
+        return;
+    }
+    if (!same_text) {
+        label_->setText(to_qstring(entry_row_text(entry, unit)));
+    }
+    if (confirming && confirm_ == nullptr) {
+        build_confirmation();
+    }
+
+    go_to_folder_->setVisible(!entry.is_dir && !confirming);
+    delete_->setVisible(!entry.is_dir && !confirming);
+    if (confirm_ != nullptr) {
+        are_you_sure_->setVisible(confirming);
+        confirm_->setVisible(confirming);
+        cancel_->setVisible(confirming);
+    }
+    shown_ = Shown{entry.path, entry.size, entry.is_dir, unit, confirming, true};
+}
+
+} // namespace vantory::ui

@@ -1,0 +1,156 @@
+// Renders each screen of the window to a PNG, so the look can be checked by eye and shown in the
+// README. Runs without a display (offscreen) on a generated folder tree, with settings kept in a
+// temporary folder so the user's own settings neither show nor change.
+
+#include "ui/app_shell.h"
+#include "ui/application_setup.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using vantory::App;
+using vantory::Message;
+using vantory::ui::AppShell;
+
+// The screenshots never open a file manager.
+class NoDefaultHandler : public vantory::DefaultHandler {
+public:
+    bool open_with_default_handler(const std::string&) override { return true; }
+};
+
+bool make_file(const QString& path, qint64 size) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    // Sparse: a large size costs no disk space.
+    return file.open(QIODevice::WriteOnly) && file.resize(size);
+}
+
+bool make_sample_tree(const QString& root) {
+    constexpr qint64 kib = 1024;
+    constexpr qint64 mib = 1024 * kib;
+    struct Sample {
+        const char* path;
+        qint64 size;
+    };
+    const Sample samples[] = {
+        {"Videos/holiday-2023.mp4", 1536 * mib},
+        {"Videos/drone/coastline.mov", 742 * mib},
+        {"Photos/2024/IMG_0412.jpg", 6 * mib + 300 * kib},
+        {"Photos/2024/IMG_0413.jpg", 5 * mib + 900 * kib},
+        {"Photos/2024/IMG_0414.jpg", 7 * mib + 120 * kib},
+        {"Documents/tax-return-2023.pdf", 812 * kib},
+        {"Documents/notes.txt", 14 * kib},
+        {"Documents/thesis/draft-v7.docx", 2 * mib + 410 * kib},
+        {"Music/album/01 - Opening.flac", 38 * mib},
+        {"Music/album/02 - Interlude.flac", 21 * mib},
+        {"Downloads/installer.iso", 4300 * mib},
+        {"Downloads/archive.zip", 96 * mib},
+    };
+    for (const Sample& sample : samples) {
+        if (!make_file(root + QLatin1Char('/') + QString::fromUtf8(sample.path), sample.size)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool wait_until(const std::function<bool()>& done, int limit_ms) {
+    QTimer wake;
+    wake.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limit_ms) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return done();
+}
+
+bool save(AppShell& shell, const QString& folder, const char* name) {
+    QCoreApplication::processEvents();
+    const QString path = folder + QLatin1Char('/') + QString::fromLatin1(name);
+    if (!shell.window().grab().save(path)) {
+        std::fprintf(stderr, "Error: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+const vantory::FileInfo* first_file(const App& app) {
+    for (const vantory::FileInfo& entry : app.files) {
+        if (!entry.is_dir) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QTemporaryDir settings_home;
+    QTemporaryDir sample_root;
+    if (!settings_home.isValid() || !sample_root.isValid()) {
+        std::fprintf(stderr, "Error: cannot create a temporary folder\n");
+        return 1;
+    }
+    qputenv("HOME", settings_home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", settings_home.path().toUtf8());
+
+    QApplication app(argc, argv);
+    vantory::ui::configure_application(app);
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(output);
+
+    const QString tree = sample_root.path() + QStringLiteral("/home");
+    if (!make_sample_tree(tree)) {
+        std::fprintf(stderr, "Error: cannot build the sample tree\n");
+        return 1;
+    }
+
+    NoDefaultHandler no_handler;
+    AppShell shell(no_handler);
+    shell.window().show();
+
+    bool ok = save(shell, output, "1-main-menu.png");
+
+    shell.dispatch(vantory::ScreenChanged{vantory::Screen::FileScan});
+    shell.dispatch(vantory::ScanPathChanged{tree.toStdString()});
+    shell.dispatch(vantory::StartScanPressed{});
+    if (!wait_until([&] { return !shell.state().is_scanning; }, 10000)) {
+        std::fprintf(stderr, "Error: the scan did not finish\n");
+        return 1;
+    }
+    shell.dispatch(vantory::SortChanged{vantory::SortOrder::SizeLargest});
+    ok = save(shell, output, "2-file-scan.png") && ok;
+
+    if (const vantory::FileInfo* entry = first_file(shell.state())) {
+        shell.dispatch(vantory::RequestDelete{entry->path});
+        ok = save(shell, output, "3-delete-confirmation.png") && ok;
+        shell.dispatch(vantory::CancelDelete{});
+    }
+
+    shell.dispatch(vantory::ScreenChanged{vantory::Screen::Settings});
+    ok = save(shell, output, "4-settings.png") && ok;
+
+    shell.dispatch(vantory::ScreenChanged{vantory::Screen::Help});
+    ok = save(shell, output, "5-help.png") && ok;
+
+    return ok ? 0 : 1;
+}

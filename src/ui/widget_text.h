@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace vantory::ui {
+
+QString to_qstring(std::string_view text);
+
+void set_pixel_size(QWidget* widget, int pixel_size);
+
+// A one-line text at the given pixel size.
+QLabel* make_text(const QString& text, int pixel_size, QWidget* parent = nullptr);
+
+// A text input that sends nothing on Enter; `padding` is matched by the window's style sheet.
+QLineEdit* make_input(const QString& placeholder, int padding, QWidget* parent = nullptr);
+
+// Setters that leave the widget alone when it already shows the text. Replacing an input's
+// equal text would move its cursor and drop its selection while the user types.
+void set_text_if_different(QLabel* label, const QString& text);
+void set_text_if_different(QAbstractButton* button, const QString& text);
+void set_text_if_different(QLineEdit* input, const QString& text);
+
+} // namespace vantory::ui

@@ -1,0 +1,93 @@
+#include "folder_dialog_test.h"
+
+#include "ui_test_support.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+
+namespace vantory::ui::testing {
+
+namespace {
+
+QFileDialog* open_dialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog != nullptr && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void FolderDialogTest::browse_fills_the_field_only_when_a_folder_is_chosen_data() {
+    QTest::addColumn<QString>("menu_button");
+    QTest::addColumn<QString>("browse");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("folder to scan") << "File & Scan"
+                                    << "browseScanPathButton"
+                                    << "scanPathInput"
+                                    << "Select Directory to Scan";
+    QTest::newRow("default folder") << "Settings"
+                                    << "browseDefaultPathButton"
+                                    << "defaultPathInput"
+                                    << "Select Default Directory";
+}
+
+void FolderDialogTest::browse_fills_the_field_only_when_a_folder_is_chosen() {
+    QFETCH(QString, menu_button);
+    QFETCH(QString, browse);
+    QFETCH(QString, input);
+    QFETCH(QString, title);
+    QTemporaryDir tree;
+    const QString chosen = tree.path() + "/chosen";
+    QVERIFY(QDir().mkpath(chosen));
+    ShellFixture fixture;
+    click(button(fixture.window(), menu_button));
+    auto* field = find<QLineEdit>(fixture.window(), input.toLatin1().constData());
+    retype(field, "typed by hand");
+
+    click(find<QPushButton>(fixture.window(), browse.toLatin1().constData()));
+    QTRY_VERIFY(open_dialog() != nullptr);
+    QFileDialog* dialog = open_dialog();
+    QCOMPARE(dialog->windowTitle(), title);
+    QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+    QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+    QVERIFY(dialog->parentWidget() == nullptr);
+    QVERIFY(!dialog->isModal());
+    dialog->reject();
+    QCOMPARE(field->text(), QStringLiteral("typed by hand"));
+
+    click(find<QPushButton>(fixture.window(), browse.toLatin1().constData()));
+    QTRY_VERIFY(open_dialog() != nullptr);
+    dialog = open_dialog();
+    dialog->setDirectory(tree.path());
+    dialog->selectFile(chosen);
+    QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+
+    QTRY_COMPARE(field->text(), chosen);
+    QVERIFY(open_dialog() == nullptr);
+}
+
+void FolderDialogTest::the_window_keeps_working_while_the_dialog_is_open() {
+    ShellFixture fixture;
+    click(button(fixture.window(), "File & Scan"));
+    click(find<QPushButton>(fixture.window(), "browseScanPathButton"));
+    QTRY_VERIFY(open_dialog() != nullptr);
+
+    click(find<QPushButton>(fixture.window(), "backButton"));
+    click(button(fixture.window(), "Settings"));
+    QCOMPARE(fixture.shell.state().screen, Screen::Settings);
+
+    // Closing the dialog from its title bar counts as cancelling it.
+    const std::string scan_path = fixture.shell.state().scan_path;
+    open_dialog()->close();
+    QCoreApplication::processEvents();
+    QCOMPARE(fixture.shell.state().scan_path, scan_path);
+}
+
+} // namespace vantory::ui::testing

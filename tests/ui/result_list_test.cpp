@@ -1,0 +1,162 @@
+#include "result_list_test.h"
+
+#include "ui_test_support.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace vantory::ui::testing {
+
+namespace {
+
+std::vector<FileInfo> numbered_files(int count) {
+    std::vector<FileInfo> files;
+    for (int i = 0; i < count; ++i) {
+        files.push_back({"/data/file-" + std::to_string(i) + ".txt", 1024, false, 0});
+    }
+    return files;
+}
+
+App file_scan_state(std::vector<FileInfo> files) {
+    App app;
+    app.screen = Screen::FileScan;
+    app.files = std::move(files);
+    return app;
+}
+
+// A window that is only drawn from states; its messages go nowhere.
+struct DrawnWindow {
+    DrawnWindow() {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    MainWindow window{[](Message) {}};
+};
+
+bool shows_text(const QWidget* row, const QString& text) {
+    for (const QLabel* label : row->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text() == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void ResultListTest::shows_at_most_200_rows_and_counts_the_rest_data() {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("closing_line");
+    QTest::newRow("none") << 0 << 0 << "";
+    QTest::newRow("one") << 1 << 1 << "";
+    QTest::newRow("exactly 200") << 200 << 200 << "";
+    QTest::newRow("201") << 201 << 200 << "... and 1 more items";
+    QTest::newRow("10,000") << 10000 << 200 << "... and 9800 more items";
+}
+
+void ResultListTest::shows_at_most_200_rows_and_counts_the_rest() {
+    QFETCH(int, entries);
+    QFETCH(int, rows);
+    QFETCH(QString, closing_line);
+    DrawnWindow drawn;
+    // Start from a longer list, so hidden rows left over from it must not show.
+    drawn.window.render(file_scan_state(numbered_files(250)));
+
+    drawn.window.render(file_scan_state(numbered_files(entries)));
+
+    auto* found = find<QLabel>(drawn.window, "foundLabel");
+    QCOMPARE(found->isVisible(), entries > 0);
+    QCOMPARE(find<QWidget>(drawn.window, "resultList")->isVisible(), entries > 0);
+    if (entries > 0) {
+        QCOMPARE(found->text(), QStringLiteral("Found %1 items:").arg(entries));
+    }
+    const QList<QWidget*> shown = visible_rows(drawn.window);
+    QCOMPARE(shown.size(), rows);
+    if (rows > 0) {
+        QCOMPARE(row_label(shown.back()),
+                 QStringLiteral("0.00 MB - /data/file-%1.txt").arg(rows - 1));
+    }
+    auto* more = find<QLabel>(drawn.window, "moreItemsLabel");
+    QCOMPARE(more->isVisible(), !closing_line.isEmpty());
+    if (!closing_line.isEmpty()) {
+        QCOMPARE(more->text(), closing_line);
+    }
+}
+
+void ResultListTest::confirmation_shows_in_file_rows_with_the_pending_path_data() {
+    QTest::addColumn<QString>("pending");
+    QTest::addColumn<QList<bool>>("confirming");
+    // Rows: file /d/a.txt, folder /d/sub, file /d/a.txt again, file /d/b.txt.
+    QTest::newRow("a file listed twice") << "/d/a.txt" << QList<bool>{true, false, true, false};
+    QTest::newRow("a folder") << "/d/sub" << QList<bool>{false, false, false, false};
+    QTest::newRow("an entry not shown") << "/d/z.txt" << QList<bool>{false, false, false, false};
+    QTest::newRow("a prefix of a path") << "/d/a" << QList<bool>{false, false, false, false};
+}
+
+void ResultListTest::confirmation_shows_in_file_rows_with_the_pending_path() {
+    QFETCH(QString, pending);
+    QFETCH(QList<bool>, confirming);
+    DrawnWindow drawn;
+    App app = file_scan_state({{"/d/a.txt", 10, false, 0},
+                               {"/d/sub", 0, true, 0},
+                               {"/d/a.txt", 10, false, 0},
+                               {"/d/b.txt", 10, false, 0}});
+    app.pending_delete = pending.toStdString();
+
+    drawn.window.render(app);
+
+    const QList<QWidget*> rows = visible_rows(drawn.window);
+    QCOMPARE(rows.size(), 4);
+    for (int i = 0; i < rows.size(); ++i) {
+        const bool is_folder = i == 1;
+        const QStringList expected = confirming[i] ? QStringList{"Yes, Delete", "Cancel"}
+                                     : is_folder   ? QStringList{}
+                                                   : QStringList{"Go to Folder", "Delete"};
+        QCOMPARE(visible_buttons(rows[i]), expected);
+        QCOMPARE(shows_text(rows[i], "Are you sure?"), confirming[i]);
+    }
+
+    // Clearing the request brings the plain buttons back in every row.
+    app.pending_delete.reset();
+    drawn.window.render(app);
+    QCOMPARE(visible_buttons(rows[0]), QStringList({"Go to Folder", "Delete"}));
+    QCOMPARE(visible_buttons(rows[2]), QStringList({"Go to Folder", "Delete"}));
+}
+
+void ResultListTest::rows_are_reused_and_changed_in_place() {
+    DrawnWindow drawn;
+    drawn.window.render(file_scan_state(numbered_files(3)));
+    const QList<QWidget*> before = visible_rows(drawn.window);
+
+    drawn.window.render(file_scan_state({{"/other/x", 0, true, 0}, {"/other/y.bin", 0, false, 0}}));
+
+    const QList<QWidget*> after = visible_rows(drawn.window);
+    QCOMPARE(after.size(), 2);
+    QCOMPARE(after[0], before[0]);
+    QCOMPARE(after[1], before[1]);
+    QCOMPARE(row_label(after[0]), QStringLiteral("[DIR] /other/x"));
+    QCOMPARE(visible_buttons(after[0]), QStringList());
+    QCOMPARE(row_label(after[1]), QStringLiteral("0.00 MB - /other/y.bin"));
+    QVERIFY(!before[2]->isVisible());
+}
+
+void ResultListTest::rendering_again_keeps_the_scroll_position() {
+    DrawnWindow drawn;
+    App app = file_scan_state(numbered_files(300));
+    drawn.window.render(app);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = find<QScrollArea>(drawn.window, "resultScrollArea")->verticalScrollBar();
+    QVERIFY(bar->maximum() > 1000);
+    bar->setValue(1000);
+
+    app.status = "something else";
+    app.pending_delete = "/data/file-30.txt";
+    drawn.window.render(app);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(bar->value(), 1000);
+}
+
+} // namespace vantory::ui::testing

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+
+namespace vantory::ui::testing {
+
+// The list drawn from hand-built states, without update() or a scan.
+class ResultListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shows_at_most_200_rows_and_counts_the_rest_data();
+    void shows_at_most_200_rows_and_counts_the_rest();
+    void confirmation_shows_in_file_rows_with_the_pending_path_data();
+    void confirmation_shows_in_file_rows_with_the_pending_path();
+    void rows_are_reused_and_changed_in_place();
+    void rendering_again_keeps_the_scroll_position();
+};
+
+} // namespace vantory::ui::testing

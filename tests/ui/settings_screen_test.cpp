@@ -1,0 +1,121 @@
+#include "settings_screen_test.h"
+
+#include "ui_test_support.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+namespace vantory::ui::testing {
+
+namespace {
+
+void open_settings(QWidget& window) {
+    click(find<QPushButton>(window, "backButton"));
+    click(button(window, "Settings"));
+}
+
+void open_file_scan(QWidget& window) {
+    click(find<QPushButton>(window, "backButton"));
+    click(button(window, "File & Scan"));
+}
+
+QString read_all(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+void SettingsScreenTest::edits_stay_as_drafts_when_leaving_the_screen() {
+    ShellFixture fixture;
+    click(button(fixture.window(), "Settings"));
+    auto* filter = find<QLineEdit>(fixture.window(), "filterInput");
+    auto* default_path = find<QLineEdit>(fixture.window(), "defaultPathInput");
+    auto* unit = find<QComboBox>(fixture.window(), "unitPicker");
+    auto* order = find<QComboBox>(fixture.window(), "defaultSortPicker");
+    QCOMPARE(filter->text(), QStringLiteral("*"));
+    QCOMPARE(filter->placeholderText(), QStringLiteral("e.g., *.txt or *"));
+    QCOMPARE(default_path->text(), QString());
+    QCOMPARE(default_path->placeholderText(), QStringLiteral("Leave empty for Home"));
+    QCOMPARE(unit->currentText(), QStringLiteral("MB"));
+    QCOMPARE(order->currentText(), QStringLiteral("Name (A-Z)"));
+
+    retype(filter, "*.txt");
+    retype(default_path, "/srv/data");
+    choose(unit, "GB");
+    choose(order, "Date (Oldest First)");
+    click(find<QPushButton>(fixture.window(), "backButton"));
+    click(button(fixture.window(), "Help"));
+    open_settings(fixture.window());
+
+    QCOMPARE(filter->text(), QStringLiteral("*.txt"));
+    QCOMPARE(default_path->text(), QStringLiteral("/srv/data"));
+    QCOMPARE(unit->currentText(), QStringLiteral("GB"));
+    QCOMPARE(order->currentText(), QStringLiteral("Date (Oldest First)"));
+    // Drafts only: nothing is in force, nothing is written.
+    QCOMPARE(fixture.shell.state().config, AppConfig{});
+    QVERIFY(!QFile::exists(fixture.home.settings_file()));
+}
+
+void SettingsScreenTest::save_writes_the_settings_file() {
+    ShellFixture fixture;
+    click(button(fixture.window(), "Settings"));
+    retype(find<QLineEdit>(fixture.window(), "filterInput"), "*.log");
+    choose(find<QComboBox>(fixture.window(), "unitPicker"), "KB");
+    choose(find<QComboBox>(fixture.window(), "defaultSortPicker"), "Size (Smallest First)");
+
+    click(find<QPushButton>(fixture.window(), "saveSettingsButton"));
+
+    QCOMPARE(status_text(fixture.window()), QStringLiteral("Saving settings..."));
+    QTRY_COMPARE(status_text(fixture.window()), QStringLiteral("Settings saved successfully!"));
+    const QString saved = read_all(fixture.home.settings_file());
+    QVERIFY2(saved.contains("\"scan_filter\": \"*.log\""), qPrintable(saved));
+    QVERIFY2(saved.contains("\"unit\": \"KB\""), qPrintable(saved));
+    QVERIFY2(saved.contains("\"default_sort\": \"SizeSmallest\""), qPrintable(saved));
+    // The saved default order becomes the order shown on the File & Scan screen.
+    open_file_scan(fixture.window());
+    QCOMPARE(find<QComboBox>(fixture.window(), "sortPicker")->currentText(),
+             QStringLiteral("Size (Smallest First)"));
+}
+
+void SettingsScreenTest::the_rows_change_unit_only_after_save() {
+    QTemporaryDir tree;
+    QVERIFY(make_file(tree.path() + "/two-kib.bin", 2048));
+    ShellFixture fixture;
+    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(scan(fixture, tree.path()));
+    const QString path = tree.path() + "/two-kib.bin";
+    QCOMPARE(row_label(visible_rows(fixture.window()).front()), "0.00 MB - " + path);
+
+    open_settings(fixture.window());
+    choose(find<QComboBox>(fixture.window(), "unitPicker"), "KB");
+    open_file_scan(fixture.window());
+    QCOMPARE(row_label(visible_rows(fixture.window()).front()), "0.00 MB - " + path);
+
+    open_settings(fixture.window());
+    click(find<QPushButton>(fixture.window(), "saveSettingsButton"));
+    QTRY_COMPARE(status_text(fixture.window()), QStringLiteral("Settings saved successfully!"));
+    open_file_scan(fixture.window());
+
+    QCOMPARE(row_label(visible_rows(fixture.window()).front()), "2.00 KB - " + path);
+}
+
+void SettingsScreenTest::save_can_be_pressed_again() {
+    ShellFixture fixture;
+    click(button(fixture.window(), "Settings"));
+    auto* save = find<QPushButton>(fixture.window(), "saveSettingsButton");
+
+    click(save);
+    QTRY_COMPARE(status_text(fixture.window()), QStringLiteral("Settings saved successfully!"));
+    click(save);
+
+    QCOMPARE(status_text(fixture.window()), QStringLiteral("Saving settings..."));
+    QVERIFY(save->isEnabled());
+    QTRY_COMPARE(status_text(fixture.window()), QStringLiteral("Settings saved successfully!"));
+}
+
+} // namespace vantory::ui::testing

@@ -1,0 +1,63 @@
+#include "typing_test.h"
+
+#include "ui_test_support.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace vantory::ui::testing {
+
+void TypingTest::typing_keeps_focus_and_cursor_in_the_folder_input() {
+    QTemporaryDir tree;
+    for (int i = 0; i < 30; ++i) {
+        QVERIFY(make_file(tree.path() + QStringLiteral("/f%1.txt").arg(i), 10));
+    }
+    ShellFixture fixture;
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
+    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(scan(fixture, tree.path()));
+    auto* input = find<QLineEdit>(fixture.window(), "scanPathInput");
+    input->setFocus();
+    input->setText("/home/user");
+    input->setCursorPosition(5); // after "/home"
+
+    QTest::keyClicks(input, "-x");
+    QTest::keyClick(input, Qt::Key_Backspace);
+
+    QCOMPARE(input->text(), QStringLiteral("/home-/user"));
+    QCOMPARE(input->cursorPosition(), 6);
+    QVERIFY(input->hasFocus());
+    QCOMPARE(fixture.shell.state().scan_path, std::string("/home-/user"));
+    // Typing does not touch the list.
+    QCOMPARE(visible_rows(fixture.window()).size(), 30);
+}
+
+void TypingTest::enter_in_an_input_sends_nothing_data() {
+    QTest::addColumn<QString>("menu_button");
+    QTest::addColumn<QString>("input");
+    QTest::newRow("folder to scan") << "File & Scan"
+                                    << "scanPathInput";
+    QTest::newRow("filter") << "Settings"
+                            << "filterInput";
+    QTest::newRow("default folder") << "Settings"
+                                    << "defaultPathInput";
+}
+
+void TypingTest::enter_in_an_input_sends_nothing() {
+    QFETCH(QString, menu_button);
+    QFETCH(QString, input);
+    QTemporaryDir tree;
+    ShellFixture fixture;
+    click(button(fixture.window(), menu_button));
+    auto* field = find<QLineEdit>(fixture.window(), input.toLatin1().constData());
+    retype(field, tree.path());
+    const App before = fixture.shell.state();
+
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter);
+    QCoreApplication::processEvents();
+
+    QVERIFY(fixture.shell.state() == before);
+}
+
+} // namespace vantory::ui::testing

@@ -1,0 +1,42 @@
+// Runs every widget test class in one offscreen application.
+
+#include "file_scan_test.h"
+#include "folder_dialog_test.h"
+#include "help_screen_test.h"
+#include "look_test.h"
+#include "main_menu_test.h"
+#include "result_list_test.h"
+#include "row_actions_test.h"
+#include "settings_screen_test.h"
+#include "typing_test.h"
+#include "ui/application_setup.h"
+
+#include <QApplication>
+#include <QTest>
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    vantory::ui::configure_application(app);
+
+    using namespace vantory::ui::testing;
+    MainMenuTest main_menu;
+    FileScanTest file_scan;
+    ResultListTest result_list;
+    RowActionsTest row_actions;
+    SettingsScreenTest settings_screen;
+    HelpScreenTest help_screen;
+    TypingTest typing;
+    FolderDialogTest folder_dialog;
+    LookTest look;
+
+    int failures = 0;
+    for (QObject* test : std::initializer_list<QObject*>{
+             &main_menu, &file_scan, &result_list, &row_actions, &settings_screen, &help_screen,
+             &typing, &folder_dialog, &look}) {
+        failures += QTest::qExec(test, argc, argv);
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,121 @@
+#include "ui_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+namespace vantory::ui::testing {
+
+IsolatedHome::IsolatedHome() : old_home_(qgetenv("HOME")), old_config_(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("HOME", folder_.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", folder_.path().toUtf8());
+}
+
+IsolatedHome::~IsolatedHome() {
+    qputenv("HOME", old_home_);
+    qputenv("XDG_CONFIG_HOME", old_config_);
+}
+
+ShellFixture::ShellFixture() {
+    window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+}
+
+bool make_file(const QString& path, qint64 size) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.resize(size);
+}
+
+QList<QWidget*> visible_rows(const QWidget& window) {
+    QList<QWidget*> rows;
+    for (QWidget* row : window.findChildren<QWidget*>(QStringLiteral("resultRow"))) {
+        if (row->isVisible()) {
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
+QString row_label(const QWidget* row) {
+    return row->findChild<QLabel*>(QStringLiteral("rowLabel"))->text();
+}
+
+QString shown_label(const QAbstractButton* button) {
+    return QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+QStringList visible_buttons(const QWidget* row) {
+    QStringList texts;
+    for (QPushButton* button : row->findChildren<QPushButton*>()) {
+        if (button->isVisible()) {
+            texts.append(shown_label(button));
+        }
+    }
+    return texts;
+}
+
+QPushButton* button_in(const QWidget* row, const QString& text) {
+    for (QPushButton* button : row->findChildren<QPushButton*>()) {
+        if (button->isVisible() && shown_label(button) == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* row_ending_with(const QWidget& window, const QString& suffix) {
+    for (QWidget* row : visible_rows(window)) {
+        if (row_label(row).endsWith(suffix)) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+QPushButton* button(const QWidget& window, const QString& text) {
+    return button_in(&window, text);
+}
+
+void click(QAbstractButton* button) {
+    QVERIFY(button != nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void retype(QLineEdit* input, const QString& text) {
+    input->setFocus();
+    input->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(input, Qt::Key_Backspace);
+        return;
+    }
+    QTest::keyClicks(input, text);
+}
+
+void choose(QComboBox* picker, const QString& option) {
+    const int target = picker->findText(option);
+    QVERIFY2(target >= 0, qPrintable(option));
+    picker->setFocus();
+    while (picker->currentIndex() > target) {
+        QTest::keyClick(picker, Qt::Key_Up);
+    }
+    while (picker->currentIndex() < target) {
+        QTest::keyClick(picker, Qt::Key_Down);
+    }
+}
+
+bool scan(ShellFixture& fixture, const QString& folder) {
+    retype(find<QLineEdit>(fixture.window(), "scanPathInput"), folder);
+    click(find<QPushButton>(fixture.window(), "startScanButton"));
+    auto* found = find<QLabel>(fixture.window(), "foundLabel");
+    return QTest::qWaitFor([&] { return !fixture.shell.state().is_scanning; }, 10000) &&
+           found->isVisible();
+}
+
+QString status_text(const QWidget& window) {
+    return find<QLabel>(window, "statusText")->text();
+}
+
+} // namespace vantory::ui::testing

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "actions/open_folder.h"
+#include "ui/app_shell.h"
+#include "ui/main_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+namespace vantory::ui::testing {
+
+// Records what would have been opened; no test ever starts a real file manager.
+class RecordingHandler : public DefaultHandler {
+public:
+    bool open_with_default_handler(const std::string& path) override {
+        opened.push_back(path);
+        return true;
+    }
+
+    std::vector<std::string> opened;
+};
+
+// Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for as long as it lives, so the
+// settings file is read from and written to that folder only.
+class IsolatedHome {
+public:
+    IsolatedHome();
+    ~IsolatedHome();
+    IsolatedHome(const IsolatedHome&) = delete;
+    IsolatedHome& operator=(const IsolatedHome&) = delete;
+
+    QString path() const { return folder_.path(); }
+    QString settings_file() const { return folder_.path() + "/vantory/settings.json"; }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray old_home_;
+    QByteArray old_config_;
+};
+
+// A shell on a shown window, with its own home and a recording default handler.
+struct ShellFixture {
+    ShellFixture();
+
+    MainWindow& window() const { return shell.window(); }
+
+    IsolatedHome home;
+    RecordingHandler handler;
+    AppShell shell{handler};
+};
+
+// Creates the file with the given size, making parent folders as needed.
+bool make_file(const QString& path, qint64 size);
+
+template <class T> T* find(const QWidget& root, const char* name) {
+    return root.findChild<T*>(QString::fromLatin1(name));
+}
+
+// The visible result rows, top to bottom.
+QList<QWidget*> visible_rows(const QWidget& window);
+QString row_label(const QWidget* row);
+// A button's label as the user reads it ("&&" in Qt's text shows as "&").
+QString shown_label(const QAbstractButton* button);
+// Labels of the row's visible buttons, in order.
+QStringList visible_buttons(const QWidget* row);
+QPushButton* button_in(const QWidget* row, const QString& text);
+// The row whose label ends with the suffix, or nullptr.
+QWidget* row_ending_with(const QWidget& window, const QString& suffix);
+// The visible main-menu or frame button with that label.
+QPushButton* button(const QWidget& window, const QString& text);
+
+void click(QAbstractButton* button);
+// Replaces the input's whole text by typing, as a user would.
+void retype(QLineEdit* input, const QString& text);
+// Chooses an option of a pick list with the keyboard, as a user would.
+void choose(QComboBox* picker, const QString& option);
+
+// Types the folder, presses Start Scan and waits for the list.
+bool scan(ShellFixture& fixture, const QString& folder);
+
+QString status_text(const QWidget& window);
+
+} // namespace vantory::ui::testing
