@@ -106,6 +106,11 @@ bool is_valid_utf8(std::string_view bytes) {
 std::string repair_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
+    append_repaired_utf8(out, bytes);
+    return out;
+}
+
+void append_repaired_utf8(std::string& out, std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         const Decoded step = decode_one(bytes, at);
         if (step.well_formed) {
@@ -115,7 +120,6 @@ std::string repair_utf8(std::string_view bytes) {
         }
         at += step.length;
     }
-    return out;
 }
 
 std::string utf16_to_utf8(std::u16string_view units) {

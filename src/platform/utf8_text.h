@@ -13,6 +13,9 @@ bool is_valid_utf8(std::string_view bytes);
 // substitution the Unicode standard recommends, so the same bytes always give the same text.
 std::string repair_utf8(std::string_view bytes);
 
+// Appends the bytes to `out`, repaired as by repair_utf8, without a temporary string.
+void append_repaired_utf8(std::string& out, std::string_view bytes);
+
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string utf16_to_utf8(std::u16string_view units);
 

@@ -1,2 +1,84 @@
-// filled in by the scan tool work
-int main() { return 0; }
+// vantory-scan: the scan pipeline of the window on the command line, for benchmarks and checks by
+// hand. Checks the root as Start Scan does, scans, sorts, and prints every row text and then the
+// summary line.
+//
+// Exit status: 0 after a scan, 1 when the root is missing or not a folder, 2 on a bad command
+// line.
+
+#include "platform/platform.h"
+#include "scan/ordering.h"
+#include "scan/scanner.h"
+#include "scan/size_text.h"
+#include "tools/scan_options.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Collects the output in one reused block and writes it in large pieces: the list can hold tens
+// of thousands of rows, and one big text would only touch more fresh memory.
+class Output {
+public:
+    explicit Output(std::FILE* stream) : stream_(stream) { block_.reserve(capacity + 4096); }
+    void line(const std::string& text) {
+        block_.append(text).push_back('\n');
+        if (block_.size() >= capacity) {
+            flush();
+        }
+    }
+    bool finish() {
+        flush();
+        return ok_ && std::fflush(stream_) == 0;
+    }
+
+private:
+    static constexpr std::size_t capacity = 64 * 1024;
+    void flush() {
+        ok_ = ok_ && std::fwrite(block_.data(), 1, block_.size(), stream_) == block_.size();
+        block_.clear();
+    }
+    std::FILE* stream_;
+    std::string block_;
+    bool ok_ = true;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace vantory;
+    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const auto options = tools::parse_scan_options(args);
+    if (!options) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(tools::scan_usage.size()),
+                     tools::scan_usage.data());
+        return 2;
+    }
+    switch (platform::path_kind(options->root)) {
+    case platform::PathKind::Missing:
+        std::fputs("Error: Path does not exist!\n", stderr);
+        return 1;
+    case platform::PathKind::Other:
+        std::fputs("Error: Path is not a directory!\n", stderr);
+        return 1;
+    case platform::PathKind::Folder:
+        break;
+    }
+
+    auto result = scan_directory(options->root, options->filter);
+    if (!result.ok()) { // the walk absorbs every failure; kept for the type's sake
+        std::fprintf(stderr, "Scan error: %s\n", result.error().c_str());
+        return 1;
+    }
+    std::vector<FileInfo> files = std::move(result).value();
+    sort_files(files, options->sort);
+
+    Output out(stdout);
+    for (const FileInfo& file : files) {
+        out.line(entry_row_text(file, options->unit));
+    }
+    out.line(scan_summary(files, options->unit));
+    return out.finish() ? 0 : 1;
+}

@@ -1,0 +1,157 @@
+// The listing side of a scan over 10,000 records: the six orders, the summary, the row texts and
+// the name filter. Goals (these run on the user-interface thread): by name under 15 ms, by size
+// or date under 2 ms.
+
+#include "scan/name_filter.h"
+#include "scan/ordering.h"
+#include "scan/size_text.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vantory;
+
+constexpr std::size_t record_count = 10'000;
+
+// A list as a scan gives it: walk order, folders first in their parents, mixed-case names, some
+// paths with non-ASCII letters (one in `non_ascii_every`, 0 for none).
+std::vector<FileInfo> make_records(std::size_t non_ascii_every) {
+    std::mt19937_64 random(42);
+    const char* const extensions[] = {"txt", "TXT", "log", "cpp", "h", "Png", "json"};
+    const char* const words[] = {"Projects", "photos", "Build", "src", "Docs", "cache", "Music"};
+    const char* const non_ascii[] = {"\xC3\x89t\xC3\xA9",                 // Été
+                                     "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", // ΟΔΟΣ
+                                     "\xC4\xB0stanbul",                  // İstanbul
+                                     "M\xC3\xBCnchen"};                  // München
+    std::vector<FileInfo> list;
+    list.reserve(record_count);
+    std::string folder;
+    for (std::size_t i = 0; list.size() < record_count; ++i) {
+        if (i % 25 == 0) {
+            folder = "/home/user/" + std::string(words[random() % 7]) + "/" +
+                     std::string(words[random() % 7]) + std::to_string(i / 25);
+            if (non_ascii_every != 0 && (i / 25) % non_ascii_every == 0) {
+                folder += "/" + std::string(non_ascii[random() % 4]);
+            }
+            list.push_back(FileInfo{folder, 0, true, 1'600'000'000 + random() % 100'000'000});
+            continue;
+        }
+        list.push_back(FileInfo{folder + "/File_" + std::to_string(random() % 100'000) + "." +
+                                    extensions[random() % 7],
+                                random() % 50'000'000, false,
+                                1'600'000'000 + random() % 100'000'000});
+    }
+    return list;
+}
+
+void sort_benchmark(benchmark::State& state, SortOrder order, std::size_t non_ascii_every) {
+    const std::vector<FileInfo> walk_order = make_records(non_ascii_every);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<FileInfo> list = walk_order;
+        state.ResumeTiming();
+        sort_files(list, order);
+        benchmark::DoNotOptimize(list.data());
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        list = {};
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * record_count));
+    const bool by_name = order == SortOrder::NameAZ || order == SortOrder::NameZA;
+    state.SetLabel(by_name ? "goal < 15 ms" : "goal < 2 ms");
+}
+
+void BM_SortAscii(benchmark::State& state) {
+    sort_benchmark(state, static_cast<SortOrder>(state.range(0)), 0);
+}
+void BM_SortOneFolderInFourNonAscii(benchmark::State& state) {
+    sort_benchmark(state, static_cast<SortOrder>(state.range(0)), 4);
+}
+void BM_SortAllNonAscii(benchmark::State& state) {
+    sort_benchmark(state, static_cast<SortOrder>(state.range(0)), 1);
+}
+
+void order_arguments(benchmark::internal::Benchmark* benchmark) {
+    for (SortOrder order : all_sort_orders) {
+        benchmark->Arg(static_cast<int>(order));
+    }
+    benchmark->ArgName("order")->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_SortAscii)->Apply(order_arguments);
+BENCHMARK(BM_SortOneFolderInFourNonAscii)
+    ->Arg(static_cast<int>(SortOrder::NameAZ))
+    ->Arg(static_cast<int>(SortOrder::NameZA))
+    ->ArgName("order")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAllNonAscii)
+    ->Arg(static_cast<int>(SortOrder::NameAZ))
+    ->ArgName("order")
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SortAlreadySorted(benchmark::State& state) {
+    std::vector<FileInfo> list = make_records(4);
+    sort_files(list, SortOrder::NameAZ);
+    for (auto _ : state) {
+        sort_files(list, SortOrder::NameAZ);
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.SetLabel("goal < 15 ms");
+}
+BENCHMARK(BM_SortAlreadySorted)->Unit(benchmark::kMillisecond);
+
+void BM_ScanSummary(benchmark::State& state) {
+    const std::vector<FileInfo> list = make_records(4);
+    for (auto _ : state) {
+        std::string summary = scan_summary(list, SizeUnit::MB);
+        benchmark::DoNotOptimize(summary.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * record_count));
+}
+BENCHMARK(BM_ScanSummary)->Unit(benchmark::kMicrosecond);
+
+void BM_EntryRowTexts(benchmark::State& state) {
+    const std::vector<FileInfo> list = make_records(4);
+    const auto unit = static_cast<SizeUnit>(state.range(0));
+    for (auto _ : state) {
+        std::size_t length = 0;
+        for (const FileInfo& entry : list) {
+            length += entry_row_text(entry, unit).size();
+        }
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * record_count));
+}
+BENCHMARK(BM_EntryRowTexts)
+    ->Arg(static_cast<int>(SizeUnit::KB))
+    ->Arg(static_cast<int>(SizeUnit::GB))
+    ->ArgName("unit")
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_MatchesFilter(benchmark::State& state) {
+    const std::vector<FileInfo> list = make_records(4);
+    const char* const filters[] = {"*", "*.txt", "*.*.TXT", "*.json"};
+    const char* const filter = filters[state.range(0)];
+    for (auto _ : state) {
+        std::size_t matched = 0;
+        for (const FileInfo& entry : list) {
+            matched += matches_filter(entry.path, filter) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(matched);
+    }
+    state.SetLabel(filter);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * record_count));
+}
+BENCHMARK(BM_MatchesFilter)->DenseRange(0, 3)->ArgName("filter")->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,83 @@
+#pragma once
+
+// The platform's side of the scanner: one open folder listing, read entry by entry, with the
+// metadata of each entry read following links. scanner.cpp holds the walk itself; one
+// implementation file per platform (folder_listing_posix.cpp, folder_listing_windows.cpp).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#ifdef _WIN32
+#include <memory>
+#else
+#include <dirent.h>
+#endif
+
+namespace vantory::scan_detail {
+
+// What the scanner needs of an entry's metadata, read after following links.
+struct EntryMetadata {
+    bool is_dir = false;
+    std::uint64_t size = 0;     // bytes
+    std::uint64_t modified = 0; // whole seconds since the Unix epoch; 0 before 1970
+};
+
+// The separator the platform puts between a folder's path and an entry's name.
+#ifdef _WIN32
+inline constexpr char path_separator = '\\';
+#else
+inline constexpr char path_separator = '/';
+#endif
+
+// Whether joining a name to `folder` needs a separator in between: not when the folder text
+// already ends in a separator (or, on Windows, is a bare drive designator such as "C:").
+bool needs_separator(std::string_view folder);
+
+// A folder opened for listing. Movable, not copyable; closes the listing on destruction.
+class FolderListing {
+public:
+    // Opens the folder named by `path` (the root text as given). Check is_open().
+    explicit FolderListing(const std::string& path);
+    FolderListing(FolderListing&& other) noexcept;
+    FolderListing& operator=(FolderListing&&) = delete;
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+    ~FolderListing();
+
+    bool is_open() const;
+
+    // Moves to the next entry, skipping "." and "..". False at the end of the listing, and also
+    // when the listing reports an error: that ends the folder's listing, so the walk never loops.
+    bool next();
+
+    // The current entry's name in native form: the bytes on POSIX; on Windows the generalised
+    // UTF-8 form of the UTF-16 name, where an unpaired surrogate stays an (ill-formed) 3-byte
+    // sequence so that the name filter sees it has no text form.
+    std::string_view native_name() const;
+
+    // Appends the text form of the current entry's name: valid UTF-8, with each part that has
+    // no text form replaced by U+FFFD.
+    void append_name_text(std::string& out) const;
+
+    // Reads the current entry's metadata by its path, following links. False when that fails
+    // (a broken link, access denied, the entry vanished).
+    bool read_metadata(EntryMetadata& metadata) const;
+
+    // Opens the current entry (a folder, by its path, following links) for listing.
+    FolderListing open_entry() const;
+
+private:
+#ifdef _WIN32
+    struct State; // the find handle, the find data and the UTF-16 paths; in the .cpp file
+    std::unique_ptr<State> state_;
+    explicit FolderListing(std::wstring folder);
+#else
+    DIR* dir_ = nullptr;
+    const char* name_ = nullptr; // d_name of the current entry
+    std::size_t name_length_ = 0;
+    explicit FolderListing(int fd);
+#endif
+};
+
+} // namespace vantory::scan_detail

@@ -1,0 +1,86 @@
+#include "scan/size_text.h"
+
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+namespace vantory {
+
+double unit_factor(SizeUnit unit) {
+    switch (unit) {
+    case SizeUnit::KB:
+        return 0x1p-10;
+    case SizeUnit::MB:
+        return 0x1p-20;
+    case SizeUnit::GB:
+        return 0x1p-30;
+    }
+    return 0x1p-20;
+}
+
+namespace {
+
+// Appends the amount text: the count as a double (rounded to nearest), times the exact factor,
+// in fixed notation with two decimals; to_chars rounds the exact binary value, ties to even.
+void append_amount(std::string& out, std::uint64_t bytes, SizeUnit unit) {
+    const double amount = static_cast<double>(bytes) * unit_factor(unit);
+    char buffer[64]; // at most 2^64 * 2^-10 < 10^17: 17 digits, a point and 2 decimals
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, amount,
+                                      std::chars_format::fixed, 2);
+    out.append(buffer, result.ec == std::errc{} ? result.ptr : buffer);
+}
+
+void append_count(std::string& out, std::uint64_t count) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, count);
+    out.append(buffer, result.ptr);
+}
+
+} // namespace
+
+std::string amount_text(std::uint64_t bytes, SizeUnit unit) {
+    std::string out;
+    append_amount(out, bytes, unit);
+    return out;
+}
+
+std::string entry_row_text(const FileInfo& entry, SizeUnit unit) {
+    std::string out;
+    if (entry.is_dir) {
+        out.reserve(6 + entry.path.size());
+        out.append("[DIR] ").append(entry.path);
+        return out;
+    }
+    out.reserve(32 + entry.path.size());
+    append_amount(out, entry.size, unit);
+    out.push_back(' ');
+    out.append(label(unit));
+    out.append(" - ").append(entry.path);
+    return out;
+}
+
+std::string scan_summary(const std::vector<FileInfo>& files, SizeUnit unit) {
+    std::uint64_t file_count = 0;
+    std::uint64_t dir_count = 0;
+    std::uint64_t total = 0;
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    for (const FileInfo& file : files) {
+        if (file.is_dir) {
+            ++dir_count;
+        } else {
+            ++file_count;
+            total = file.size > most - total ? most : total + file.size;
+        }
+    }
+    std::string out = "Scan complete! ";
+    append_count(out, file_count);
+    out.append(" files, ");
+    append_count(out, dir_count);
+    out.append(" dirs. Size: ");
+    append_amount(out, total, unit);
+    out.push_back(' ');
+    out.append(label(unit));
+    return out;
+}
+
+} // namespace vantory

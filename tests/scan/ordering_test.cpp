@@ -1,0 +1,247 @@
+#include "scan/ordering.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <random>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace vantory {
+namespace {
+
+using ::testing::ElementsAre;
+
+FileInfo file(std::string path, std::uint64_t size = 0, std::uint64_t modified = 0) {
+    return FileInfo{std::move(path), size, false, modified};
+}
+
+FileInfo dir(std::string path, std::uint64_t modified = 0) {
+    return FileInfo{std::move(path), 0, true, modified};
+}
+
+std::vector<std::string> sorted_paths(std::vector<FileInfo> files, SortOrder order) {
+    sort_files(files, order);
+    std::vector<std::string> paths;
+    for (const FileInfo& f : files) {
+        paths.push_back(f.path);
+    }
+    return paths;
+}
+
+TEST(SortFiles, StringComparisonIsByUnsignedBytes) {
+    // The name orders rely on this: char_traits<char> compares as unsigned char.
+    EXPECT_LT(std::string("z"), std::string("\xC3\xA9"));
+    EXPECT_LT(std::string("\x7F"), std::string("\x80"));
+    EXPECT_LT(std::string("a"), std::string("a\x01"));
+    EXPECT_LT(std::string("\xC3\xA9"), std::string("\xE2\x82\xAC"));
+}
+
+TEST(SortFiles, EmptyAndSingleListsAreUnchanged) {
+    for (SortOrder order : all_sort_orders) {
+        std::vector<FileInfo> none;
+        sort_files(none, order);
+        EXPECT_TRUE(none.empty());
+        std::vector<FileInfo> one{file("/x", 5, 7)};
+        sort_files(one, order);
+        EXPECT_EQ(one, std::vector<FileInfo>{file("/x", 5, 7)});
+    }
+}
+
+TEST(SortFiles, NameOrdersIgnoreLetterCase) {
+    const std::vector<FileInfo> list{file("C:\\x\\b.txt"), file("C:\\X\\A.txt")};
+    EXPECT_THAT(sorted_paths(list, SortOrder::NameAZ), ElementsAre("C:\\X\\A.txt", "C:\\x\\b.txt"));
+    EXPECT_THAT(sorted_paths(list, SortOrder::NameZA), ElementsAre("C:\\x\\b.txt", "C:\\X\\A.txt"));
+}
+
+TEST(SortFiles, WholePathComparesBytewiseSoABlankComesBeforeTheSeparator) {
+    const std::vector<FileInfo> list{file("/r/a/y"), file("/r/a b"), dir("/r/a"), file("/r/B")};
+    EXPECT_THAT(sorted_paths(list, SortOrder::NameAZ),
+                ElementsAre("/r/a", "/r/a b", "/r/a/y", "/r/B"));
+    EXPECT_THAT(sorted_paths(list, SortOrder::NameZA),
+                ElementsAre("/r/B", "/r/a/y", "/r/a b", "/r/a"));
+    const std::vector<FileInfo> windows{file("C:\\x\\a\\y"), file("C:\\x\\a b"), dir("C:\\x\\a")};
+    EXPECT_THAT(sorted_paths(windows, SortOrder::NameAZ),
+                ElementsAre("C:\\x\\a", "C:\\x\\a b", "C:\\x\\a\\y"));
+}
+
+TEST(SortFiles, NonAsciiSortsByCodePointAfterAscii) {
+    const std::vector<FileInfo> list{file("/\xC3\xA9"), file("/z"), file("/\xF0\x9F\x98\x80"),
+                                     file("/\xE2\x82\xAC"), file("/\xC3\x89x")};
+    // é (E9), z, 😀, € (20AC), Éx -> éx (E9 'x')
+    EXPECT_THAT(sorted_paths(list, SortOrder::NameAZ),
+                ElementsAre("/z", "/\xC3\xA9", "/\xC3\x89x", "/\xE2\x82\xAC", "/\xF0\x9F\x98\x80"));
+}
+
+TEST(SortFiles, FinalCapitalSigmaBecomesFinalSmallSigma) {
+    // "ΟΔΟΣ" lowercases to "οδος" with ς (U+03C2), which is below σ (U+03C3): so it sorts before
+    // "οδοσ", and it ties with "οδος" (stable: input order kept).
+    const std::string upper = "/\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"; // ΟΔΟΣ
+    const std::string medial = "/\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83"; // οδοσ
+    const std::string final_ = "/\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"; // οδος
+    EXPECT_THAT(sorted_paths({file(medial), file(upper)}, SortOrder::NameAZ),
+                ElementsAre(upper, medial));
+    EXPECT_THAT(sorted_paths({file(medial), file(final_), file(upper)}, SortOrder::NameAZ),
+                ElementsAre(final_, upper, medial));
+    // Σ not at the end of a word lowercases to σ: "ΣΑ" ties with "σα", after "ςα".
+    const std::string capital_first = "/\xCE\xA3\xCE\x91"; // ΣΑ
+    const std::string small_first = "/\xCF\x83\xCE\xB1";   // σα
+    const std::string final_first = "/\xCF\x82\xCE\xB1";   // ςα
+    EXPECT_THAT(sorted_paths({file(small_first), file(capital_first), file(final_first)},
+                             SortOrder::NameAZ),
+                ElementsAre(final_first, small_first, capital_first));
+}
+
+TEST(SortFiles, TurkishLettersUseTheRootLocaleMapping) {
+    // Root locale: I -> i (not dotless ı), İ (U+0130) -> i + U+0307 COMBINING DOT ABOVE.
+    const std::string dotted_capital = "/\xC4\xB0"
+                                       "b"; // İb -> i̇b (69 CC 87 62)
+    const std::vector<FileInfo> list{file(dotted_capital), file("/Ib"), file("/ia"),
+                                     file("/\xC4\xB1" "a"), file("/ic")};
+    // ia < Ib (ib) < ic < i̇b (69 CC ..) < ıa (C4 B1 ..)
+    EXPECT_THAT(sorted_paths(list, SortOrder::NameAZ),
+                ElementsAre("/ia", "/Ib", "/ic", dotted_capital, "/\xC4\xB1" "a"));
+}
+
+TEST(SortFiles, MixedAsciiAndNonAsciiInOnePathLowercasesTheWholePath) {
+    const std::string a = "/DATA/\xC3\x89T\xC3\x89"; // /DATA/ÉTÉ -> /data/été
+    const std::string b = "/data/\xC3\xA9t\xC3\xA9"; // /data/été
+    const std::string c = "/data/f";
+    EXPECT_THAT(sorted_paths({file(c), file(b), file(a)}, SortOrder::NameAZ),
+                ElementsAre(c, b, a)); // f (66) < é (C3); a and b tie, input order kept
+}
+
+TEST(SortFiles, SizeAndDateOrdersCompareUnsigned64Bit) {
+    constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
+    constexpr std::uint64_t high = std::uint64_t{1} << 63;
+    const std::vector<FileInfo> list{file("/1", 1, high), file("/top", top, 1), file("/high", high, top),
+                                     file("/0", 0, 0)};
+    EXPECT_THAT(sorted_paths(list, SortOrder::SizeLargest), ElementsAre("/top", "/high", "/1", "/0"));
+    EXPECT_THAT(sorted_paths(list, SortOrder::SizeSmallest), ElementsAre("/0", "/1", "/high", "/top"));
+    EXPECT_THAT(sorted_paths(list, SortOrder::Newest), ElementsAre("/high", "/1", "/top", "/0"));
+    EXPECT_THAT(sorted_paths(list, SortOrder::Oldest), ElementsAre("/0", "/top", "/1", "/high"));
+}
+
+TEST(SortFiles, FoldersTieWithEmptyFilesBySize) {
+    const std::vector<FileInfo> list{dir("/d1"), file("/e", 0), file("/big", 10), dir("/d2")};
+    EXPECT_THAT(sorted_paths(list, SortOrder::SizeLargest), ElementsAre("/big", "/d1", "/e", "/d2"));
+    EXPECT_THAT(sorted_paths(list, SortOrder::SizeSmallest), ElementsAre("/d1", "/e", "/d2", "/big"));
+}
+
+TEST(SortFiles, IsStableAcrossChangesOfOrder) {
+    std::vector<FileInfo> list{file("/c", 5, 30), file("/A", 7, 10), file("/b", 5, 20),
+                               file("/a", 7, 30), file("/d", 5, 10)};
+    sort_files(list, SortOrder::NameAZ); // /A and /a tie: walk order kept
+    EXPECT_THAT(sorted_paths(list, SortOrder::NameAZ), ElementsAre("/A", "/a", "/b", "/c", "/d"));
+    sort_files(list, SortOrder::SizeLargest);
+    EXPECT_THAT(sorted_paths(list, SortOrder::SizeLargest),
+                ElementsAre("/A", "/a", "/b", "/c", "/d"));
+    sort_files(list, SortOrder::Newest); // ties keep the size order from just before
+    EXPECT_THAT(sorted_paths(list, SortOrder::Newest), ElementsAre("/a", "/c", "/b", "/A", "/d"));
+    sort_files(list, SortOrder::NameZA); // /a before /A now, as Newest left them
+    EXPECT_THAT(sorted_paths(list, SortOrder::NameZA), ElementsAre("/d", "/c", "/b", "/a", "/A"));
+    sort_files(list, SortOrder::Oldest);
+    EXPECT_THAT(sorted_paths(list, SortOrder::Oldest), ElementsAre("/d", "/A", "/b", "/c", "/a"));
+    sort_files(list, SortOrder::SizeSmallest);
+    EXPECT_THAT(sorted_paths(list, SortOrder::SizeSmallest),
+                ElementsAre("/d", "/b", "/c", "/A", "/a"));
+}
+
+TEST(SortFiles, SortingAgainInTheSameOrderChangesNothing) {
+    std::vector<FileInfo> list{file("/b", 1), file("/B", 2), file("/a", 3)};
+    sort_files(list, SortOrder::NameAZ);
+    const std::vector<FileInfo> once = list;
+    sort_files(list, SortOrder::NameAZ);
+    EXPECT_EQ(list, once);
+}
+
+TEST(SortFiles, KeepsEveryFieldOfEachRecord) {
+    std::vector<FileInfo> list{file("/b", 11, 111), dir("/a", 222)};
+    sort_files(list, SortOrder::NameAZ);
+    EXPECT_EQ(list, (std::vector<FileInfo>{dir("/a", 222), file("/b", 11, 111)}));
+}
+
+// The name orders against a plain statement of the rule: ICU's full lowercase mapping of every
+// path (root locale), compared as std::string (unsigned bytes), std::stable_sort. The paths mix
+// the letters around A-Z and a-z, non-ASCII text and lengths around the 8-byte steps.
+TEST(SortFiles, NameOrdersMatchThePlainRuleOnRandomPaths) {
+    const std::vector<std::string> pieces{
+        "A", "a", "Z", "z", "@", "[", "`", "{", " ", "/", "\\", "\x7F", "0", "_", "-", "Dir",
+        "DIR", "dir", "\xC3\xA9", "\xC3\x89", "\xCE\xA3", "\xCF\x82", "\xC4\xB0", "I", "\xC4\xB1",
+        "\xE2\x84\xAA", "\xF0\x9F\x98\x80", "ABCDEFGH", "abcdefgh", "AbCdEfGhIj"};
+    std::mt19937 random(7);
+    std::vector<FileInfo> list;
+    for (int i = 0; i < 3'000; ++i) {
+        std::string path = i % 2 ? "/Root/Common/Prefix/" : "/root/common/prefix/";
+        const int count = static_cast<int>(random() % 8);
+        for (int k = 0; k < count; ++k) {
+            path += pieces[random() % pieces.size()];
+        }
+        list.push_back(file(path, static_cast<std::uint64_t>(i)));
+    }
+    const auto lower = [](const std::string& text) {
+        std::string out;
+        icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
+        return out;
+    };
+    for (SortOrder order : {SortOrder::NameAZ, SortOrder::NameZA}) {
+        std::vector<std::pair<std::string, FileInfo>> keyed;
+        for (const FileInfo& f : list) {
+            keyed.emplace_back(lower(f.path), f);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            return order == SortOrder::NameAZ ? a.first < b.first : b.first < a.first;
+        });
+        std::vector<FileInfo> expected;
+        for (auto& [key, f] : keyed) {
+            expected.push_back(f);
+        }
+        std::vector<FileInfo> sorted = list;
+        sort_files(sorted, order);
+        ASSERT_EQ(sorted, expected) << name(order);
+    }
+}
+
+TEST(SortFiles, TenThousandRecordsInEveryOrder) {
+    std::vector<FileInfo> list;
+    for (int i = 0; i < 10'000; ++i) {
+        list.push_back(file("/root/Folder" + std::to_string(i % 97) + "/File" + std::to_string(i),
+                            static_cast<std::uint64_t>((i * 7919) % 1000),
+                            static_cast<std::uint64_t>((i * 104729) % 5000)));
+    }
+    for (SortOrder order : all_sort_orders) {
+        std::vector<FileInfo> sorted = list;
+        sort_files(sorted, order);
+        ASSERT_EQ(sorted.size(), list.size());
+        for (std::size_t i = 1; i < sorted.size(); ++i) {
+            const FileInfo& a = sorted[i - 1];
+            const FileInfo& b = sorted[i];
+            switch (order) {
+            case SortOrder::SizeLargest:
+                ASSERT_GE(a.size, b.size);
+                break;
+            case SortOrder::SizeSmallest:
+                ASSERT_LE(a.size, b.size);
+                break;
+            case SortOrder::Newest:
+                ASSERT_GE(a.modified, b.modified);
+                break;
+            case SortOrder::Oldest:
+                ASSERT_LE(a.modified, b.modified);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace vantory

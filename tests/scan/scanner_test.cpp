@@ -1,0 +1,489 @@
+#include "scan/scanner.h"
+
+#include "scan_test_support.h"
+#include "support/temp_tree.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vantory {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::make_empty_files;
+using testing::paths_of;
+using testing::readdir_names;
+using testing::reference_scan;
+using testing::TempTree;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+constexpr std::string_view fffd = "\xEF\xBF\xBD";
+
+std::vector<FileInfo> scan(const std::string& root, const std::string& filter = "*",
+                           std::stop_token stop = {}) {
+    auto result = scan_directory(root, filter, std::move(stop));
+    EXPECT_TRUE(result.ok());
+    return result.ok() ? std::move(result).value() : std::vector<FileInfo>{};
+}
+
+const FileInfo* find_path(const std::vector<FileInfo>& list, const std::string& path) {
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [&](const FileInfo& f) { return f.path == path; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+// When the tests run as root, permission bits stop nothing; this guard takes the effective user
+// and group of "nobody" for its lifetime so that they do. The tree must then be open to others.
+class DropRoot {
+public:
+    explicit DropRoot(const fs::path& tree_root) {
+        if (geteuid() != 0) {
+            return;
+        }
+        fs::permissions(tree_root, fs::perms::all & ~fs::perms::others_write &
+                                       ~fs::perms::group_write);
+        dropped_ = setegid(65534) == 0 && seteuid(65534) == 0;
+    }
+    ~DropRoot() {
+        if (dropped_) {
+            [[maybe_unused]] const int user = seteuid(0);
+            [[maybe_unused]] const int group = setegid(0);
+        }
+    }
+    DropRoot(const DropRoot&) = delete;
+    DropRoot& operator=(const DropRoot&) = delete;
+
+private:
+    bool dropped_ = false;
+};
+
+// Whether the current user is stopped by permission bits (root is not).
+bool permissions_apply(const fs::path& locked_folder) {
+    DIR* dir = opendir(locked_folder.c_str());
+    if (dir != nullptr) {
+        closedir(dir);
+        return false;
+    }
+    return true;
+}
+
+TEST(ScanDirectory, EmptyRootGivesEmptyList) {
+    TempTree tree;
+    EXPECT_THAT(scan(tree.root_text()), IsEmpty());
+}
+
+TEST(ScanDirectory, MissingRootOrFileRootGivesEmptyListNotAnError) {
+    TempTree tree;
+    tree.file("plain.txt", "x");
+    EXPECT_THAT(scan(tree.root_text() + "/missing"), IsEmpty());
+    EXPECT_THAT(scan(tree.root_text() + "/plain.txt"), IsEmpty());
+    EXPECT_THAT(scan(""), IsEmpty());
+}
+
+TEST(ScanDirectory, FilterSelectsFilesOnly) {
+    TempTree tree;
+    tree.file("a.txt", "12345");
+    tree.file("b.log", "12");
+    const std::string root = tree.root_text();
+    const auto txt = scan(root, "*.txt");
+    ASSERT_EQ(txt.size(), 1u);
+    EXPECT_EQ(txt[0].path, root + "/a.txt");
+    EXPECT_EQ(txt[0].size, 5u);
+    EXPECT_FALSE(txt[0].is_dir);
+    EXPECT_THAT(paths_of(scan(root, "*")), UnorderedElementsAre(root + "/a.txt", root + "/b.log"));
+}
+
+TEST(ScanDirectory, FoldersAreRecordedWhateverTheFilter) {
+    TempTree tree;
+    tree.file("sub/x.txt", "abc");
+    tree.folder("x.bak");
+    const std::string root = tree.root_text();
+    const auto list = scan(root, "*.log");
+    EXPECT_THAT(paths_of(list), UnorderedElementsAre(root + "/sub", root + "/x.bak"));
+    for (const FileInfo& entry : list) {
+        EXPECT_TRUE(entry.is_dir);
+        EXPECT_EQ(entry.size, 0u);
+    }
+}
+
+TEST(ScanDirectory, RecordsSizeAndModifiedTime) {
+    TempTree tree;
+    tree.file_of_size("big.bin", 3'000'000);
+    tree.set_modified("big.bin", 1'700'000'123);
+    tree.folder("dir");
+    tree.set_modified("dir", 1'600'000'000);
+    const auto list = scan(tree.root_text());
+    const FileInfo* file = find_path(list, tree.root_text() + "/big.bin");
+    const FileInfo* dir = find_path(list, tree.root_text() + "/dir");
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(dir, nullptr);
+    EXPECT_EQ(*file, (FileInfo{tree.root_text() + "/big.bin", 3'000'000, false, 1'700'000'123}));
+    EXPECT_EQ(*dir, (FileInfo{tree.root_text() + "/dir", 0, true, 1'600'000'000}));
+}
+
+TEST(ScanDirectory, ModifiedIsTruncatedToWholeSecondsAndZeroBefore1970) {
+    TempTree tree;
+    tree.file("old.txt");
+    tree.file("just-before.txt");
+    tree.file("epoch.txt");
+    tree.file("fraction.txt");
+    tree.set_modified("old.txt", -86'400 * 365);
+    tree.set_modified("epoch.txt", 0);
+    const auto set_ns = [&](const char* name, time_t sec, long nsec) {
+        struct timespec times[2] = {{sec, nsec}, {sec, nsec}};
+        ASSERT_EQ(utimensat(AT_FDCWD, tree.at(name).c_str(), times, 0), 0);
+    };
+    set_ns("just-before.txt", -1, 999'999'999); // 1969-12-31 23:59:59.999999999
+    set_ns("fraction.txt", 1'000'000'000, 999'999'999);
+    const auto list = scan(tree.root_text());
+    const auto modified = [&](const char* name) {
+        const FileInfo* f = find_path(list, tree.root_text() + "/" + name);
+        return f == nullptr ? ~std::uint64_t{0} : f->modified;
+    };
+    EXPECT_EQ(modified("old.txt"), 0u);
+    EXPECT_EQ(modified("just-before.txt"), 0u);
+    EXPECT_EQ(modified("epoch.txt"), 0u);
+    EXPECT_EQ(modified("fraction.txt"), 1'000'000'000u);
+}
+
+// A tree with files and folders on several levels, with names that readdir is unlikely to
+// deliver in creation or alphabetical order.
+void make_mixed_tree(TempTree& tree) {
+    for (const char* name : {"zeta.txt", "Alpha.log", "mid/one.txt", "mid/two.bin",
+                             "mid/deep/a.txt", "mid/deep/b.txt", "mid/deep/er/x.txt",
+                             "b/c/d.txt", "b/e.txt", "0.txt", "b/c/f/g/h.txt"}) {
+        tree.file(name, name);
+    }
+    tree.folder("empty");
+    tree.folder("b/c/empty");
+}
+
+TEST(ScanDirectory, WalksPreOrderInTheListingsOwnOrder) {
+    TempTree tree;
+    make_mixed_tree(tree);
+    const std::string root = tree.root_text();
+    const auto list = scan(root);
+    EXPECT_EQ(list, reference_scan(root, "*"));
+
+    // The same, checked structurally: every folder's record is followed at once by the records
+    // below it, and the records directly inside a folder keep readdir's order.
+    std::map<std::string, std::vector<std::string>> children; // parent text -> child names
+    for (const FileInfo& entry : list) {
+        const auto cut = entry.path.rfind('/');
+        children[entry.path.substr(0, cut)].push_back(entry.path.substr(cut + 1));
+    }
+    for (const auto& [parent, names] : children) {
+        EXPECT_EQ(names, readdir_names(parent)) << parent;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].is_dir) {
+            continue;
+        }
+        const std::string prefix = list[i].path + "/";
+        std::size_t j = i + 1;
+        while (j < list.size() && list[j].path.starts_with(prefix)) {
+            ++j;
+        }
+        for (std::size_t k = j; k < list.size(); ++k) {
+            EXPECT_FALSE(list[k].path.starts_with(prefix)) << list[k].path << " after " << prefix;
+        }
+    }
+    // 11 files and 9 folders: mid, mid/deep, mid/deep/er, b, b/c, b/c/f, b/c/f/g, b/c/empty,
+    // empty.
+    EXPECT_EQ(list.size(), 20u);
+}
+
+TEST(ScanDirectory, ListsDownToDepthFiveAndRecordsLevelSixFolders) {
+    TempTree tree;
+    std::string relative;
+    for (int level = 1; level <= 7; ++level) {
+        relative += (level > 1 ? "/l" : "l") + std::to_string(level);
+        tree.file(relative + "/f.txt", "x");
+    }
+    const std::string root = tree.root_text();
+    const auto list = scan(root);
+    std::vector<std::string> expected;
+    std::string path = root;
+    for (int level = 1; level <= 6; ++level) {
+        path += "/l" + std::to_string(level);
+        expected.push_back(path);
+        if (level <= 5) {
+            expected.push_back(path + "/f.txt"); // level + 1 <= 6
+        }
+    }
+    EXPECT_THAT(paths_of(list), ::testing::UnorderedElementsAreArray(expected));
+    const FileInfo* level_six = find_path(list, path);
+    ASSERT_NE(level_six, nullptr);
+    EXPECT_TRUE(level_six->is_dir);
+    EXPECT_EQ(list, reference_scan(root, "*"));
+}
+
+TEST(ScanDirectory, AllFilesDirectlyInTheRootAreRecordedPastTheLimit) {
+    TempTree tree;
+    make_empty_files(tree.root(), 10'005);
+    const auto list = scan(tree.root_text());
+    EXPECT_EQ(list.size(), 10'005u);
+    const std::vector<std::string> paths = paths_of(list);
+    EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()).size(), 10'005u);
+}
+
+TEST(ScanDirectory, ExactlyTenThousandRecordsStillListsTheNextFolder) {
+    TempTree tree;
+    // The root holds only "a"; a holds 9,998 files and the folder "b", and b holds "in.txt".
+    // Whatever readdir's order in a, when b is entered the list holds at most 1 + 9,998 + 1 =
+    // 10,000 records, so b is listed.
+    make_empty_files(tree.at("a"), 9'998);
+    tree.file("a/b/in.txt");
+    const auto list = scan(tree.root_text());
+    EXPECT_EQ(list.size(), 10'001u);
+    EXPECT_NE(find_path(list, tree.root_text() + "/a/b/in.txt"), nullptr);
+}
+
+TEST(ScanDirectory, OneMoreThanTheLimitStopsTheNextFolder) {
+    TempTree tree;
+    // As above with 9,999 files in a and the filter selecting b's file only by name: b is
+    // listed only if readdir puts it before some file of a.
+    make_empty_files(tree.at("a"), 9'999);
+    tree.file("a/b/in.txt");
+    const auto list = scan(tree.root_text());
+    const std::vector<std::string> names = readdir_names(tree.at("a").string());
+    const bool b_last = names.back() == "b";
+    // With b last, the list holds 1 + 9,999 + 1 = 10,001 > 10,000 records when b is entered.
+    EXPECT_EQ(find_path(list, tree.root_text() + "/a/b/in.txt") != nullptr, !b_last);
+    EXPECT_EQ(list, reference_scan(tree.root_text(), "*"));
+}
+
+TEST(ScanDirectory, SoftLimitCrossedInsideASubfolder) {
+    TempTree tree;
+    // root: r0, r1, r2 (folders, each with in.txt), a.txt, b.txt and big; big holds 10,050
+    // files and the folders d0, d1, d2, each with in.txt.
+    for (const char* name : {"r0/in.txt", "r1/in.txt", "r2/in.txt", "a.txt", "b.txt",
+                             "big/d0/in.txt", "big/d1/in.txt", "big/d2/in.txt"}) {
+        tree.file(name, "x");
+    }
+    make_empty_files(tree.at("big"), 10'050);
+    const std::string root = tree.root_text();
+    const auto list = scan(root);
+
+    EXPECT_EQ(list, reference_scan(root, "*"));
+    EXPECT_GT(list.size(), 10'050u);
+    // Every entry of big and of the root is recorded, past the limit too.
+    for (const std::string& name : readdir_names(root)) {
+        EXPECT_NE(find_path(list, root + "/" + name), nullptr) << name;
+    }
+    for (const std::string& name : readdir_names(root + "/big")) {
+        EXPECT_NE(find_path(list, root + "/big/" + name), nullptr) << name;
+    }
+    // A folder of the root is listed only if readdir delivers it before big.
+    const std::vector<std::string> root_names = readdir_names(root);
+    const auto big_at = std::find(root_names.begin(), root_names.end(), "big");
+    for (const char* folder : {"r0", "r1", "r2"}) {
+        const bool before_big = std::find(root_names.begin(), big_at, folder) != big_at;
+        EXPECT_EQ(find_path(list, root + "/" + folder + "/in.txt") != nullptr, before_big)
+            << folder;
+    }
+    // No folder met after the list passed 10,000 is listed.
+    // (A folder at index i was entered, if at all, with i + 1 records in the list.)
+    for (std::size_t i = 10'000; i < list.size(); ++i) {
+        if (list[i].is_dir) {
+            EXPECT_EQ(find_path(list, list[i].path + "/in.txt"), nullptr) << list[i].path;
+        }
+    }
+}
+
+TEST(ScanDirectory, FollowsLinksToFoldersAndFilesAndSkipsBrokenOnes) {
+    TempTree tree;
+    tree.file("target/t.txt", "12345");
+    tree.link("link_dir", tree.at("target"));
+    tree.link("link_file", tree.at("target/t.txt"));
+    tree.link("relative_link", "target/t.txt");
+    tree.link("broken", tree.at("nowhere"));
+    const std::string root = tree.root_text();
+    const auto list = scan(root);
+
+    const FileInfo* link_dir = find_path(list, root + "/link_dir");
+    ASSERT_NE(link_dir, nullptr);
+    EXPECT_TRUE(link_dir->is_dir);
+    EXPECT_EQ(link_dir->size, 0u);
+    const FileInfo* inside = find_path(list, root + "/link_dir/t.txt");
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->size, 5u);
+    const FileInfo* link_file = find_path(list, root + "/link_file");
+    ASSERT_NE(link_file, nullptr);
+    EXPECT_FALSE(link_file->is_dir);
+    EXPECT_EQ(link_file->size, 5u);
+    EXPECT_NE(find_path(list, root + "/relative_link"), nullptr);
+    EXPECT_EQ(find_path(list, root + "/broken"), nullptr);
+    EXPECT_EQ(list.size(), 6u); // target, target/t.txt, link_dir, link_dir/t.txt, 2 file links
+    EXPECT_EQ(list, reference_scan(root, "*"));
+}
+
+TEST(ScanDirectory, LinkBackToAnAncestorEndsAtTheDepthLimit) {
+    TempTree tree;
+    tree.folder("a");
+    tree.link("a/back", tree.root());
+    const std::string root = tree.root_text();
+    const auto list = scan(root);
+    EXPECT_THAT(paths_of(list),
+                ElementsAre(root + "/a", root + "/a/back", root + "/a/back/a",
+                            root + "/a/back/a/back", root + "/a/back/a/back/a",
+                            root + "/a/back/a/back/a/back"));
+    for (const FileInfo& entry : list) {
+        EXPECT_TRUE(entry.is_dir);
+    }
+}
+
+TEST(ScanDirectory, RootTextIsKeptAsGiven) {
+    TempTree tree;
+    tree.file("sub/x.txt", "x");
+    const std::string root = tree.root_text();
+    const auto plain = scan(root);
+    ASSERT_EQ(plain.size(), 2u);
+    // A trailing separator gives the same path texts: no separator is doubled.
+    EXPECT_EQ(scan(root + "/"), plain);
+    // Otherwise nothing is trimmed or normalised.
+    EXPECT_THAT(paths_of(scan(root + "/sub/../")),
+                ElementsAre(root + "/sub/../sub", root + "/sub/../sub/x.txt"));
+    EXPECT_THAT(paths_of(scan(root + "//.")), ElementsAre(root + "//./sub", root + "//./sub/x.txt"));
+    EXPECT_THAT(paths_of(scan(root + "/sub//")), ElementsAre(root + "/sub//x.txt"));
+}
+
+TEST(ScanDirectory, RelativeRootStaysRelative) {
+    TempTree tree;
+    tree.file("sub/x.txt", "x");
+    const fs::path previous = fs::current_path();
+    fs::current_path(tree.root());
+    const auto list = scan("sub");
+    const auto dot = scan(".");
+    fs::current_path(previous);
+    EXPECT_THAT(paths_of(list), ElementsAre("sub/x.txt"));
+    EXPECT_THAT(paths_of(dot), ElementsAre("./sub", "./sub/x.txt"));
+}
+
+TEST(ScanDirectory, NamesWithoutTextFormAreRepairedInPathsButFilteredOnTheirBytes) {
+    TempTree tree;
+    const std::string root = tree.root_text();
+    const std::string bad_folder = "dir\xFF";
+    ASSERT_EQ(mkdir((root + "/" + bad_folder).c_str(), 0755), 0);
+    tree.file(bad_folder + "/inner.txt", "ab");
+    tree.file("caf\xE9.txt", "abc");        // Latin-1 é: invalid UTF-8 before the extension
+    tree.file("e.\xE9", "");                // an extension without text form
+    tree.file("t.\xEF\xBF\xBD", "");         // an extension that is U+FFFD itself
+    tree.file("x\xE2\x82.log", "");          // a truncated sequence: one U+FFFD
+
+    const std::string bad_text = root + "/dir" + std::string(fffd);
+    const auto all = scan(root, "*");
+    EXPECT_THAT(paths_of(all),
+                UnorderedElementsAre(bad_text, bad_text + "/inner.txt",
+                                     root + "/caf" + std::string(fffd) + ".txt",
+                                     root + "/e." + std::string(fffd),
+                                     root + "/t." + std::string(fffd),
+                                     root + "/x" + std::string(fffd) + ".log"));
+    EXPECT_EQ(all, reference_scan(root, "*"));
+    for (const FileInfo& entry : all) {
+        EXPECT_EQ(entry.path.find('\xFF'), std::string::npos);
+    }
+
+    EXPECT_THAT(paths_of(scan(root, "*.txt")),
+                UnorderedElementsAre(bad_text, bad_text + "/inner.txt",
+                                     root + "/caf" + std::string(fffd) + ".txt"));
+    // The stored text of e.\xE9 ends in U+FFFD, but the filter sees the raw byte.
+    EXPECT_THAT(paths_of(scan(root, "*." + std::string(fffd))),
+                UnorderedElementsAre(bad_text, root + "/t." + std::string(fffd)));
+    EXPECT_THAT(paths_of(scan(root, "*.\xE9")), UnorderedElementsAre(bad_text));
+}
+
+TEST(ScanDirectory, UnreadableSubfolderIsRecordedButNotListed) {
+    TempTree tree;
+    tree.file("open/a.txt", "x");
+    tree.file("locked/secret.txt", "x");
+    fs::permissions(tree.at("locked"), fs::perms::none);
+    const DropRoot guard(tree.root());
+    if (!permissions_apply(tree.at("locked"))) {
+        GTEST_SKIP() << "permission bits do not stop this user (root, and the switch to nobody failed)";
+    }
+    const std::string root = tree.root_text();
+    EXPECT_THAT(paths_of(scan(root)),
+                UnorderedElementsAre(root + "/open", root + "/open/a.txt", root + "/locked"));
+    EXPECT_THAT(scan(root + "/locked"), IsEmpty());
+}
+
+TEST(ScanDirectory, EntriesWhoseMetadataCannotBeReadAreSkipped) {
+    TempTree tree;
+    tree.file("listable/a.txt", "x");
+    tree.file("listable/sub/b.txt", "x");
+    // Read but no search permission: the names can be listed, their metadata not read.
+    fs::permissions(tree.at("listable"),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const DropRoot guard(tree.root());
+    if (!permissions_apply(tree.at("listable/sub"))) {
+        GTEST_SKIP() << "permission bits do not stop this user (root, and the switch to nobody failed)";
+    }
+    const std::string root = tree.root_text();
+    EXPECT_THAT(paths_of(scan(root)), ElementsAre(root + "/listable"));
+}
+
+TEST(ScanFolder, TestsBothLimitsOnEntering) {
+    TempTree tree;
+    tree.file("x.txt");
+    std::vector<FileInfo> list;
+    scan_folder(tree.root_text(), "*", list, 6);
+    EXPECT_THAT(list, IsEmpty());
+    scan_folder(tree.root_text(), "*", list, 5);
+    EXPECT_EQ(list.size(), 1u);
+
+    std::vector<FileInfo> full(10'001);
+    scan_folder(tree.root_text(), "*", full, 0);
+    EXPECT_EQ(full.size(), 10'001u);
+    full.resize(10'000);
+    scan_folder(tree.root_text(), "*", full, 0);
+    EXPECT_EQ(full.size(), 10'001u);
+    EXPECT_EQ(full.back().path, tree.root_text() + "/x.txt");
+}
+
+TEST(ScanDirectory, StopRequestedBeforehandReturnsAtOnce) {
+    TempTree tree;
+    tree.file("a/b.txt");
+    std::stop_source source;
+    source.request_stop();
+    EXPECT_THAT(scan(tree.root_text(), "*", source.get_token()), IsEmpty());
+}
+
+TEST(ScanDirectory, StopDuringAScanReturnsPromptlyWithAPrefixOfTheWalk) {
+    TempTree tree;
+    make_empty_files(tree.at("a"), 6'000);
+    make_empty_files(tree.at("b"), 6'000);
+    const std::string root = tree.root_text();
+    const auto full = scan(root);
+    ASSERT_EQ(full.size(), 12'002u);
+
+    for (int delay_us : {0, 200, 1'000, 3'000}) {
+        std::stop_source source;
+        std::vector<FileInfo> partial;
+        std::chrono::steady_clock::time_point stopped;
+        std::thread worker([&] { partial = scan(root, "*", source.get_token()); });
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+        stopped = std::chrono::steady_clock::now();
+        source.request_stop();
+        worker.join();
+        const auto latency = std::chrono::steady_clock::now() - stopped;
+        EXPECT_LT(latency, std::chrono::milliseconds(200)) << delay_us;
+        ASSERT_LE(partial.size(), full.size());
+        EXPECT_TRUE(std::equal(partial.begin(), partial.end(), full.begin())) << delay_us;
+    }
+}
+
+} // namespace
+} // namespace vantory
