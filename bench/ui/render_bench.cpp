@@ -9,6 +9,7 @@
 #include "ui/app_shell.h"
 #include "ui/application_setup.h"
 #include "ui/main_window.h"
+#include "ui/result_list.h"
 
 #include <QApplication>
 #include <QDir>
@@ -190,6 +191,12 @@ BENCHMARK(BM_RenderAfterTypedCharacter)->UseManualTime()->Unit(benchmark::kMilli
 
 void BM_ScanCompletedAndRender(benchmark::State& state) {
     RenderLoop loop;
+    // As in a real session: the user takes a moment to start the scan, and the window uses it.
+    auto* list = loop.window.findChild<vantory::ui::ResultList*>(QStringLiteral("resultList"));
+    if (list == nullptr || !QTest::qWaitFor([&] { return list->rows_prepared(); }, 10000)) {
+        state.SkipWithError("the list rows were never prepared");
+        return;
+    }
     // Two different lists in turn, so every row really changes its text.
     const std::vector<FileInfo> lists[2] = {sample_entries(listed_entries, "/data"),
                                             sample_entries(listed_entries, "/other")};

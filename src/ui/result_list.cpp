@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -13,6 +14,8 @@ namespace vantory::ui {
 namespace {
 
 constexpr int list_height = 400;
+// Rows made per idle moment: small enough to keep each moment well inside one frame.
+constexpr std::size_t rows_per_idle_batch = 20;
 
 } // namespace
 
@@ -46,16 +49,38 @@ ResultList::ResultList(MessageSink send, QWidget* parent)
     // Keeps a short list at the top of the area.
     rows_layout_->addStretch(1);
     scroll_->setWidget(rows_widget_);
+    prepare_rows_while_idle();
+}
+
+// Making all 200 row widgets takes about 40 ms. Doing it in small batches while the program waits
+// for the user spares the first scan result that cost.
+void ResultList::prepare_rows_while_idle() {
+    auto* idle = new QTimer(this);
+    idle->setInterval(0);
+    connect(idle, &QTimer::timeout, this, [this, idle] {
+        ensure_rows(std::min(rows_.size() + rows_per_idle_batch, max_rows));
+        if (rows_prepared()) {
+            idle->stop();
+            idle->deleteLater();
+        }
+    });
+    idle->start();
+}
+
+void ResultList::ensure_rows(std::size_t count) {
+    while (rows_.size() < count) {
+        auto* row = new ResultRow(rows_.size(), send_, rows_widget_);
+        // Hidden explicitly, so the layout does not show a row that holds no entry yet.
+        row->hide();
+        rows_layout_->insertWidget(static_cast<int>(rows_.size()), row);
+        rows_.push_back(row);
+    }
 }
 
 void ResultList::render(const std::vector<FileInfo>& files, SizeUnit unit,
                         const std::optional<std::string>& pending) {
     const std::size_t shown = std::min(files.size(), max_rows);
-    while (rows_.size() < shown) {
-        auto* row = new ResultRow(rows_.size(), send_, rows_widget_);
-        rows_layout_->insertWidget(static_cast<int>(rows_.size()), row);
-        rows_.push_back(row);
-    }
+    ensure_rows(shown);
     for (std::size_t i = 0; i < shown; ++i) {
         rows_[i]->render(files[i], unit, pending);
         rows_[i]->setVisible(true);

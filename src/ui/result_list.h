@@ -31,7 +31,13 @@ public:
     void render(const std::vector<FileInfo>& files, SizeUnit unit,
                 const std::optional<std::string>& pending);
 
+    // True once every row widget exists; until then they are being made while the program idles.
+    bool rows_prepared() const { return rows_.size() >= max_rows; }
+
 private:
+    void prepare_rows_while_idle();
+    void ensure_rows(std::size_t count);
+
     MessageSink send_;
     QScrollArea* scroll_ = nullptr;
     QWidget* rows_widget_ = nullptr;
