@@ -21,16 +21,16 @@ constexpr char fold_ascii(char c) {
 } // namespace
 
 bool matches_filter(std::string_view path, std::string_view filter) {
-    // 1. and 2.: only "*.ext" selects; "*.*" lets everything through.
+    // Only "*.ext" selects; "*.*" lets everything through.
     if (!filter.starts_with("*.") || filter == "*.*") {
         return true;
     }
-    // 3.1: the wanted extension, every leading "*." pair removed.
+    // The wanted extension: every leading "*." pair removed, nothing else interpreted.
     std::string_view wanted = filter;
     while (wanted.starts_with("*.")) {
         wanted.remove_prefix(2);
     }
-    // 3.2: the file's own name is the last component of the path.
+    // The file's own name is the last component of the path.
     std::string_view name = path;
     if (const std::size_t cut = name.find_last_of(path_separators); cut != std::string_view::npos) {
         name.remove_prefix(cut + 1);
@@ -43,8 +43,8 @@ bool matches_filter(std::string_view path, std::string_view filter) {
         return false; // no full stop, or nothing before the last one (".profile")
     }
     const std::string_view extension = name.substr(dot + 1);
-    // 3.4: same byte length, equal with A-Z folded; 3.3: an extension without text form never
-    // matches (tested last, it is the rare case and the length test is cheaper).
+    // Same byte length, equal with only A-Z folded. An extension without text form never matches
+    // (tested last: it is the rare case and the length test is cheaper).
     if (extension.size() != wanted.size()) {
         return false;
     }
