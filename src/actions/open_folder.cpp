@@ -38,11 +38,10 @@ std::optional<std::string> parent_folder(const std::string& path) {
     if (!entry.has_relative_path()) {
         return std::nullopt; // empty, or only a root such as "/", "C:\" or "C:"
     }
-    const fs::path parent = entry.parent_path();
-    if (parent.empty()) {
-        return std::nullopt; // a bare relative name: there is no folder to show
-    }
-    return as_text(parent);
+    // A bare relative name has the empty text as its parent. It must not count as having no
+    // parent: the entry itself would then go to the default handler, which for a file means
+    // launching it instead of showing where it lies.
+    return as_text(entry.parent_path());
 }
 
 } // namespace vantory

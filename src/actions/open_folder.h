@@ -5,7 +5,8 @@
 
 namespace vantory {
 
-// The path without its last component; nothing for the empty text or a bare root.
+// The path without its last component (the empty text for a bare name); nothing for the empty
+// text or a bare root.
 std::optional<std::string> parent_folder(const std::string& path);
 
 // Hands a path to the desktop's default handler (for a folder: the file manager). The window

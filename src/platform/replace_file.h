@@ -12,6 +12,8 @@ namespace vantory::platform {
 // process ended at any moment leaves either the old file or the new one, never a mix. On
 // failure the temporary file is removed and the target is untouched. Errors carry the system's
 // text. Not safe against a second writer of the same target: callers serialise their writes.
+// A link at `target` stays a link: the file it names is the one replaced, as a plain write
+// through the link would have changed that file.
 Result<void> replace_file(const std::filesystem::path& target, std::string_view content);
 
 } // namespace vantory::platform

@@ -1,3 +1,4 @@
+#include "platform/link_target.h"
 #include "platform/platform.h"
 #include "platform/replace_file.h"
 
@@ -65,7 +66,8 @@ Result<void> write_and_sync(const fs::path& temporary, int descriptor, std::stri
 
 } // namespace
 
-Result<void> replace_file(const fs::path& target, std::string_view content) {
+Result<void> replace_file(const fs::path& link_or_target, std::string_view content) {
+    const fs::path target = link_target(link_or_target);
     fs::path temporary;
     int descriptor = -1;
     for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {

@@ -5,6 +5,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 
+#include "platform/link_target.h"
 #include "platform/platform.h"
 #include "platform/replace_file.h"
 
@@ -45,7 +46,8 @@ Result<void> write_all(HANDLE handle, std::string_view content) {
 
 } // namespace
 
-Result<void> replace_file(const fs::path& target, std::string_view content) {
+Result<void> replace_file(const fs::path& link_or_target, std::string_view content) {
+    const fs::path target = link_target(link_or_target);
     fs::path temporary;
     HANDLE handle = INVALID_HANDLE_VALUE;
     // CREATE_NEW fails on a name that exists, so a stale file of an ended process is never reused.

@@ -27,8 +27,8 @@ TEST(ParentFolder, IsThePathWithoutItsLastComponent) {
         {"", std::nullopt},
         {"/", std::nullopt},
         {"//", std::nullopt},
-        {"report.txt", std::nullopt},
-        {"report/", std::nullopt},
+        {"report.txt", ""},
+        {"report/", ""},
 #ifdef _WIN32
         {"C:\\Data\\report.txt", "C:\\Data"},
         {"C:\\Data\\Photos\\", "C:\\Data"},

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantory {
@@ -36,12 +37,20 @@ std::vector<std::string> sorted_paths(std::vector<FileInfo> files, SortOrder ord
     return paths;
 }
 
-TEST(SortFiles, StringComparisonIsByUnsignedBytes) {
-    // The name orders rely on this: char_traits<char> compares as unsigned char.
-    EXPECT_LT(std::string("z"), std::string("\xC3\xA9"));
-    EXPECT_LT(std::string("\x7F"), std::string("\x80"));
-    EXPECT_LT(std::string("a"), std::string("a\x01"));
-    EXPECT_LT(std::string("\xC3\xA9"), std::string("\xE2\x82\xAC"));
+TEST(SortFiles, ComparesUnsignedBytesWhereverThePathsFirstDiffer) {
+    // Bytes from 0x80 up sort after all of ASCII, whether the first difference falls in the
+    // byte-by-byte tail (short paths) or on the leading byte of an eight-byte step (the long
+    // prefix is 16 bytes and the common length is past 24).
+    const std::vector<std::pair<std::string, std::string>> prefix_and_suffix{
+        {"/", ""}, {"/sixteen-bytes-/", "/tail.txt"}};
+    for (const auto& [prefix, suffix] : prefix_and_suffix) {
+        SCOPED_TRACE(prefix);
+        const auto path = [&](const std::string& middle) { return prefix + middle + suffix; };
+        const std::vector<FileInfo> list{file(path("\xC3\xA9")), file(path("\x7F")),
+                                         file(path("z")), file(path("a"))};
+        EXPECT_THAT(sorted_paths(list, SortOrder::NameAZ),
+                    ElementsAre(path("a"), path("z"), path("\x7F"), path("\xC3\xA9")));
+    }
 }
 
 TEST(SortFiles, EmptyAndSingleListsAreUnchanged) {
@@ -236,8 +245,9 @@ TEST(SortFiles, TenThousandRecordsInEveryOrder) {
             case SortOrder::Oldest:
                 ASSERT_LE(a.modified, b.modified);
                 break;
-            default:
-                break;
+            case SortOrder::NameAZ:
+            case SortOrder::NameZA:
+                break; // checked against the plain rule above
             }
         }
     }

@@ -461,7 +461,7 @@ TEST(ScanDirectory, StopRequestedBeforehandReturnsAtOnce) {
     EXPECT_THAT(scan(tree.root_text(), "*", source.get_token()), IsEmpty());
 }
 
-TEST(ScanDirectory, StopDuringAScanReturnsPromptlyWithAPrefixOfTheWalk) {
+TEST(ScanDirectory, StopDuringAScanReturnsAPrefixOfTheWalk) {
     TempTree tree;
     make_empty_files(tree.at("a"), 6'000);
     make_empty_files(tree.at("b"), 6'000);
@@ -469,20 +469,22 @@ TEST(ScanDirectory, StopDuringAScanReturnsPromptlyWithAPrefixOfTheWalk) {
     const auto full = scan(root);
     ASSERT_EQ(full.size(), 12'002u);
 
-    for (int delay_us : {0, 200, 1'000, 3'000}) {
+    // How quickly the walk returns is measured in bench_scan_stop, not here. A walk that only
+    // looked at the request before it began would give either nothing or the whole list, so at
+    // least one run, stopped while the walk was under way, must end in between.
+    bool cut_mid_walk = false;
+    for (int delay_us : {0, 200, 1'000, 3'000, 10'000}) {
         std::stop_source source;
         std::vector<FileInfo> partial;
-        std::chrono::steady_clock::time_point stopped;
         std::thread worker([&] { partial = scan(root, "*", source.get_token()); });
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
-        stopped = std::chrono::steady_clock::now();
         source.request_stop();
         worker.join();
-        const auto latency = std::chrono::steady_clock::now() - stopped;
-        EXPECT_LT(latency, std::chrono::milliseconds(200)) << delay_us;
         ASSERT_LE(partial.size(), full.size());
         EXPECT_TRUE(std::equal(partial.begin(), partial.end(), full.begin())) << delay_us;
+        cut_mid_walk = cut_mid_walk || (!partial.empty() && partial.size() < full.size());
     }
+    EXPECT_TRUE(cut_mid_walk);
 }
 
 } // namespace

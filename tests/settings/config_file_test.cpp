@@ -10,11 +10,13 @@
 #include <latch>
 #include <pwd.h>
 #include <set>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace vantory {
@@ -147,6 +149,47 @@ TEST_F(ConfigFile, SaveReplacesTheFileAndLeavesNoTemporaryFileBehind) {
     }
     EXPECT_EQ(read_file(settings()), config_to_text(config_with_filter("*")));
     EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
+}
+
+TEST_F(ConfigFile, SaveThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
+    struct LinkCase {
+        std::string label;
+        std::vector<std::pair<std::string, std::string>> links; // link -> target, as written
+        std::string written;                                    // the file that gets the text
+    };
+    const std::vector<LinkCase> cases = {
+        {"absolute link to a file kept elsewhere",
+         {{"vantory/settings.json", tree.at("dotfiles/vantory.json").string()}},
+         "dotfiles/vantory.json"},
+        {"relative link",
+         {{"vantory/settings.json", "../dotfiles/vantory.json"}},
+         "dotfiles/vantory.json"},
+        {"chain of two links",
+         {{"vantory/settings.json", "../dotfiles/current.json"},
+          {"dotfiles/current.json", "vantory.json"}},
+         "dotfiles/vantory.json"},
+        {"link to a file not there yet",
+         {{"vantory/settings.json", "../dotfiles/new.json"}},
+         "dotfiles/new.json"},
+    };
+    for (const LinkCase& each : cases) {
+        SCOPED_TRACE(each.label);
+        fs::remove_all(folder());
+        fs::remove_all(tree.at("dotfiles"));
+        tree.file("dotfiles/vantory.json", "old");
+        for (const auto& [link, target] : each.links) {
+            fs::remove(tree.at(link));
+            tree.link(link, target);
+        }
+
+        const Result<void> saved = save_config(config_with_filter("*.lnk"));
+
+        ASSERT_TRUE(saved.ok()) << saved.error();
+        EXPECT_TRUE(fs::is_symlink(settings()));
+        EXPECT_EQ(read_file(tree.at(each.written)), config_to_text(config_with_filter("*.lnk")));
+        EXPECT_EQ(load_config(), config_with_filter("*.lnk"));
+        EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
+    }
 }
 
 // Restores the file-size limit and the SIGXFSZ disposition however the test leaves.
