@@ -2,9 +2,43 @@
 
 #include "ui/widget_text.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QStyle>
+
 namespace vantory::ui {
 
 namespace {
+
+// Marks a button that holds the keyboard focus once the user has moved the focus with the
+// keyboard (Qt notes that on the window), so the style sheet draws its focus border then and a
+// mouse user never sees a border on the button just clicked. The platform styles do the same.
+class FocusBorder : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) {
+            return false;
+        }
+        auto* button = static_cast<QWidget*>(watched);
+        const bool shown = event->type() == QEvent::FocusIn &&
+                           button->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+        if (button->property("focusShown").toBool() != shown) {
+            button->setProperty("focusShown", shown);
+            button->style()->unpolish(button);
+            button->style()->polish(button);
+            button->update();
+        }
+        return false;
+    }
+};
+
+QObject* focus_border() {
+    static auto* filter = new FocusBorder(qApp);
+    return filter;
+}
 
 const char* kind_name(ButtonKind kind) {
     switch (kind) {
@@ -30,6 +64,7 @@ QPushButton* make_button(const QString& label, ButtonKind kind, ButtonMetrics me
     set_pixel_size(button, metrics.label_px);
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
+    button->installEventFilter(focus_border());
     return button;
 }
 

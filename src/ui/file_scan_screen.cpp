@@ -79,8 +79,11 @@ void FileScanScreen::connect_controls() {
 void FileScanScreen::render(const App& app) {
     set_text_if_different(path_input_, to_qstring(app.scan_path));
 
-    start_->setVisible(!app.is_scanning);
-    stop_->setVisible(app.is_scanning);
+    if (app.is_scanning) {
+        show_instead(start_, stop_);
+    } else {
+        show_instead(stop_, start_);
+    }
     scanning_->setVisible(app.is_scanning);
     select_order(sort_picker_, app.sort_order);
 

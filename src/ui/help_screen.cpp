@@ -46,7 +46,7 @@ HelpScreen::HelpScreen(QWidget* parent) : QWidget(parent) {
     column->setSpacing(10);
     for (const HelpLine& line : help_lines) {
         if (line.text == nullptr) {
-            column->addSpacing(20);
+            column->addWidget(make_space(20, this));
             continue;
         }
         column->addWidget(make_text(QString::fromUtf8(line.text), line.pixel_size, this));

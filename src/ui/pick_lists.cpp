@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <iterator>
 
@@ -16,6 +17,10 @@ template <class Values> QComboBox* make_picker(const Values& values, QWidget* pa
     for (auto value : values) {
         picker->addItem(to_qstring(label(value)));
     }
+    // Fusion's own menu-like drawing of the options ignores the style sheet and marks the current
+    // option so faintly on the dark palette that it cannot be told apart; the styled delegate
+    // draws it as the window's style sheet says.
+    picker->setItemDelegate(new QStyledItemDelegate(picker));
     // The drop-down shows whole labels even where the box itself is narrower.
     picker->view()->setMinimumWidth(picker->minimumSizeHint().width());
     return picker;

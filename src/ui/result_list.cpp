@@ -17,6 +17,19 @@ constexpr int list_height = 400;
 // Rows made per idle moment: small enough to keep each moment well inside one frame.
 constexpr std::size_t rows_per_idle_batch = 20;
 
+// The list area is 400 high wherever the window has room for the screen. In a window too short
+// for it (or under a status text that wraps), it gives up height rather than being cut off
+// under the status panel, so that its scroll bar still reaches every row.
+class ListArea : public QScrollArea {
+public:
+    explicit ListArea(QWidget* parent) : QScrollArea(parent) {
+        setMaximumHeight(list_height);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+    QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), list_height}; }
+};
+
 } // namespace
 
 ResultList::ResultList(MessageSink send, QWidget* parent)
@@ -27,9 +40,8 @@ ResultList::ResultList(MessageSink send, QWidget* parent)
     frame->setContentsMargins(5, 5, 5, 5);
     frame->setSpacing(0);
 
-    scroll_ = new QScrollArea(this);
+    scroll_ = new ListArea(this);
     scroll_->setObjectName(QStringLiteral("resultScrollArea"));
-    scroll_->setFixedHeight(list_height);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -48,6 +48,9 @@ void ResultRow::build_confirmation() {
     layout_->addWidget(are_you_sure_, 0, Qt::AlignVCenter);
     layout_->addWidget(confirm_, 0, Qt::AlignVCenter);
     layout_->addWidget(cancel_, 0, Qt::AlignVCenter);
+    // Made long after the other rows, these would otherwise come last in the tab chain.
+    QWidget::setTabOrder(delete_, confirm_);
+    QWidget::setTabOrder(confirm_, cancel_);
     connect_controls();
 }
 
@@ -80,12 +83,30 @@ void ResultRow::render(const FileInfo& entry, SizeUnit unit,
         build_confirmation();
     }
 
-    go_to_folder_->setVisible(!entry.is_dir && !confirming);
-    delete_->setVisible(!entry.is_dir && !confirming);
-    if (confirm_ != nullptr) {
-        are_you_sure_->setVisible(confirming);
-        confirm_->setVisible(confirming);
-        cancel_->setVisible(confirming);
+    // A keyboard user who pressed Delete lands on Cancel, the safe answer, and one who answered
+    // lands back on Delete, instead of on the next row's buttons. The focus moves before the
+    // buttons that held it are hidden, so Qt never passes it on (and scrolls) by itself.
+    const bool focus_on_plain = go_to_folder_->hasFocus() || delete_->hasFocus();
+    const bool focus_on_confirmation =
+        confirm_ != nullptr && (confirm_->hasFocus() || cancel_->hasFocus());
+    const bool plain = !entry.is_dir && !confirming;
+    if (confirming) {
+        are_you_sure_->setVisible(true);
+        confirm_->setVisible(true);
+        cancel_->setVisible(true);
+        if (focus_on_plain) {
+            cancel_->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    go_to_folder_->setVisible(plain);
+    delete_->setVisible(plain);
+    if (plain && focus_on_confirmation) {
+        delete_->setFocus(Qt::OtherFocusReason);
+    }
+    if (!confirming && confirm_ != nullptr) {
+        are_you_sure_->setVisible(false);
+        confirm_->setVisible(false);
+        cancel_->setVisible(false);
     }
     shown_ = Shown{entry.path, entry.size, entry.is_dir, unit, confirming, true};
 }

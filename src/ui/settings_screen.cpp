@@ -48,7 +48,7 @@ SettingsScreen::SettingsScreen(MessageSink send, QWidget* parent)
     default_sort_picker_->setObjectName(QStringLiteral("defaultSortPicker"));
     column->addWidget(default_sort_picker_, 0, Qt::AlignLeft);
 
-    column->addSpacing(20);
+    column->addWidget(make_space(20, this));
     save_ = make_button(QStringLiteral("Save Settings"), ButtonKind::Primary,
                         button_metrics::regular, this);
     save_->setObjectName(QStringLiteral("saveSettingsButton"));

@@ -21,11 +21,26 @@ QLabel* make_text(const QString& text, int pixel_size, QWidget* parent) {
     return label;
 }
 
+QWidget* make_space(int height, QWidget* parent) {
+    auto* space = new QWidget(parent);
+    space->setObjectName(QStringLiteral("emptySpace"));
+    space->setFixedHeight(height);
+    return space;
+}
+
 QLineEdit* make_input(const QString& placeholder, int padding, QWidget* parent) {
     auto* input = new QLineEdit(parent);
     input->setPlaceholderText(placeholder);
     input->setProperty("padding", QString::number(padding));
     return input;
+}
+
+void show_instead(QWidget* hidden, QWidget* shown) {
+    shown->setVisible(true);
+    if (hidden->hasFocus()) {
+        shown->setFocus(Qt::OtherFocusReason);
+    }
+    hidden->setVisible(false);
 }
 
 void set_text_if_different(QLabel* label, const QString& text) {

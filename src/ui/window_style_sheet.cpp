@@ -26,13 +26,20 @@ QString window_style_sheet() {
     const QColor input = mix(theme::background, Rgb{0, 0, 0}, 0.25);
     const QColor input_border = mix(theme::background, theme::text, 0.25);
 
-    QString sheet = QStringLiteral("QPushButton { border: none; border-radius: 2px; "
-                                   "text-align: left; }\n");
+    // The border shows only on the button that holds the keyboard focus (see button_kind); it
+    // belongs to the gap, so the label still sits `padding` from the edge.
+    QString sheet =
+        QStringLiteral("QPushButton { border: 1px solid transparent; border-radius: 2px; "
+                       "text-align: left; }\n"
+                       "QPushButton[focusShown=\"true\"] { border-color: %1; }\n")
+            .arg(css(to_qcolor(theme::white)));
     sheet += button_rules("primary", to_qcolor(theme::primary), to_qcolor(theme::white));
     sheet += button_rules("secondary", secondary, to_qcolor(theme::text));
     sheet += button_rules("destructive", to_qcolor(theme::danger), to_qcolor(theme::white));
     for (int padding : {5, 10, 20}) {
-        sheet += QStringLiteral("QPushButton[padding=\"%1\"] { padding: %1px; }\n").arg(padding);
+        sheet += QStringLiteral("QPushButton[padding=\"%1\"] { padding: %2px; }\n")
+                     .arg(padding)
+                     .arg(padding - 1);
     }
 
     // The one-pixel border belongs to the gap, so the text sits `padding` from the edge.
@@ -47,12 +54,16 @@ QString window_style_sheet() {
                      .arg(padding - 1);
     }
 
-    // Pick lists look like the inputs; Fusion still draws the arrow.
+    // Pick lists look like the inputs (a padding of 5 with the border); Fusion still draws the
+    // arrow. The option under the pointer or the arrow keys is marked in the accent colour.
     sheet += QStringLiteral("QComboBox { background-color: %1; color: %2; border: 1px solid %3; "
-                            "border-radius: 2px; padding: 4px 5px; }\n"
+                            "border-radius: 2px; padding: 4px; }\n"
                             "QComboBox:focus, QComboBox:on { border-color: %4; }\n"
                             "QComboBox QAbstractItemView { background-color: %1; color: %2; "
-                            "selection-background-color: %4; selection-color: %5; }\n")
+                            "selection-background-color: %4; selection-color: %5; }\n"
+                            "QComboBox QAbstractItemView::item { padding: 4px 5px; }\n"
+                            "QComboBox QAbstractItemView::item:selected { background-color: %4; "
+                            "color: %5; }\n")
                  .arg(css(input), css(to_qcolor(theme::text)), css(input_border),
                       css(to_qcolor(theme::primary)), css(to_qcolor(theme::white)));
 

@@ -115,4 +115,26 @@ void FileScanTest::start_scan_on_a_bad_folder_reports_and_keeps_the_list() {
     QCOMPARE(visible_rows(fixture.window()).size(), 1);
 }
 
+void FileScanTest::keyboard_focus_moves_between_start_and_stop() {
+    QTemporaryDir tree;
+    QVERIFY(make_file(tree.path() + "/one.txt", 10));
+    ShellFixture fixture;
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
+    click(button(fixture.window(), "File & Scan"));
+    retype(find<QLineEdit>(fixture.window(), "scanPathInput"), tree.path());
+    auto* start = find<QPushButton>(fixture.window(), "startScanButton");
+    auto* stop = find<QPushButton>(fixture.window(), "stopScanButton");
+    start->setFocus(Qt::TabFocusReason);
+
+    // The result arrives through the event loop, so the scan is still shown as running here.
+    QTest::keyClick(start, Qt::Key_Space);
+    QVERIFY(stop->isVisible());
+    QVERIFY(stop->hasFocus());
+
+    QTest::keyClick(stop, Qt::Key_Space);
+    QCOMPARE(status_text(fixture.window()), QStringLiteral("Scan stopped."));
+    QVERIFY(start->isVisible());
+    QVERIFY(start->hasFocus());
+}
+
 } // namespace vantory::ui::testing

@@ -13,6 +13,7 @@ private slots:
     void stop_scan_brings_back_start_and_keeps_the_list_empty();
     void start_scan_on_a_bad_folder_reports_and_keeps_the_list_data();
     void start_scan_on_a_bad_folder_reports_and_keeps_the_list();
+    void keyboard_focus_moves_between_start_and_stop();
 };
 
 } // namespace vantory::ui::testing

@@ -48,8 +48,9 @@ void HelpScreenTest::shows_its_seventeen_children_in_order() {
         QLayoutItem* child = column->itemAt(i);
         const QByteArray where = "child " + QByteArray::number(i);
         if (expected.text == nullptr) {
-            QVERIFY2(child->spacerItem() != nullptr, where);
-            QCOMPARE(child->sizeHint().height(), expected.size);
+            QWidget* space = child->widget();
+            QVERIFY2(space != nullptr && space->objectName() == "emptySpace", where);
+            QCOMPARE(space->height(), expected.size);
             continue;
         }
         auto* text = qobject_cast<QLabel*>(child->widget());

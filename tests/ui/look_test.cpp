@@ -3,6 +3,8 @@
 #include "ui/panel_style.h"
 #include "ui_test_support.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QTest>
 
 Q_DECLARE_METATYPE(vantory::ui::PanelAppearance)
@@ -36,6 +38,21 @@ App listing(int entries) {
 
 QColor colour_at(QWidget* widget, QPoint point) {
     return widget->grab().toImage().pixelColor(point);
+}
+
+QLabel* text_in(const QWidget& window, const QString& text) {
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text() == text) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+// The top of `below` less the bottom of `above`, in window coordinates.
+int gap_between(const QWidget* above, const QWidget* below) {
+    const int bottom = above->mapTo(above->window(), QPoint(0, above->height())).y();
+    return below->mapTo(below->window(), QPoint(0, 0)).y() - bottom;
 }
 
 } // namespace
@@ -110,6 +127,101 @@ void LookTest::labels_with_an_ampersand_show_it_and_make_no_shortcut() {
     QVERIFY(file_scan != nullptr);
     // Qt would otherwise hide the '&' and turn Alt+S into a shortcut.
     QVERIFY(file_scan->shortcut().isEmpty());
+}
+
+void LookTest::empty_space_takes_the_column_spacing_on_both_sides_data() {
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QString>("above");
+    QTest::addColumn<QString>("below");
+    QTest::addColumn<int>("gap");
+    const int help = static_cast<int>(Screen::Help);
+    // Spacing 10, empty space 20, spacing 10.
+    QTest::newRow("help, before Settings:") << help << "6. Click 'Delete' -> 'Yes' to remove"
+                                            << "Settings:" << 40;
+    QTest::newRow("help, before About:") << help << "• Change filters and units"
+                                         << "About:" << 40;
+    // Spacing 15, empty space 20, spacing 15.
+    QTest::newRow("settings, before Save Settings")
+        << static_cast<int>(Screen::Settings) << "defaultSortPicker"
+        << "saveSettingsButton" << 50;
+}
+
+void LookTest::empty_space_takes_the_column_spacing_on_both_sides() {
+    QFETCH(int, screen);
+    QFETCH(QString, above);
+    QFETCH(QString, below);
+    QFETCH(int, gap);
+    App app;
+    app.screen = static_cast<Screen>(screen);
+    DrawnWindow drawn(app);
+    auto widget = [&](const QString& name_or_text) -> QWidget* {
+        if (QWidget* named = drawn.window.findChild<QWidget*>(name_or_text)) {
+            return named;
+        }
+        return text_in(drawn.window, name_or_text);
+    };
+    QWidget* upper = widget(above);
+    QWidget* lower = widget(below);
+    QVERIFY(upper != nullptr && lower != nullptr);
+
+    QCOMPARE(gap_between(upper, lower), gap);
+}
+
+void LookTest::open_pick_list_marks_the_current_option_data() {
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<int>("option");
+    QTest::newRow("Sort By") << static_cast<int>(Screen::FileScan) << "sortPicker" << 2;
+    QTest::newRow("Display Unit") << static_cast<int>(Screen::Settings) << "unitPicker" << 0;
+    QTest::newRow("Default Sort Order")
+        << static_cast<int>(Screen::Settings) << "defaultSortPicker" << 4;
+}
+
+void LookTest::open_pick_list_marks_the_current_option() {
+    QFETCH(int, screen);
+    QFETCH(QString, picker);
+    QFETCH(int, option);
+    App app;
+    app.screen = static_cast<Screen>(screen);
+    DrawnWindow drawn(app);
+    auto* box = drawn.window.findChild<QComboBox*>(picker);
+    QVERIFY(box != nullptr);
+
+    box->showPopup();
+    QAbstractItemView* options = box->view();
+    QTRY_VERIFY(options->isVisible());
+    options->setCurrentIndex(box->model()->index(option, 0));
+    const QRect marked = options->visualRect(options->currentIndex());
+    const QImage drawn_options = options->viewport()->grab().toImage();
+    box->hidePopup();
+
+    // The option the arrow keys or the pointer are on stands out in the accent colour, with its
+    // label in white.
+    QCOMPARE(drawn_options.pixelColor(marked.left() + 2, marked.center().y()),
+             QColor(94, 124, 226));
+    const QRect other = options->visualRect(box->model()->index(option == 0 ? 1 : 0, 0));
+    QVERIFY(drawn_options.pixelColor(other.left() + 2, other.center().y()) != QColor(94, 124, 226));
+}
+
+void LookTest::focus_border_shows_after_the_keyboard_moves_the_focus() {
+    ShellFixture fixture;
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
+    click(button(fixture.window(), "File & Scan"));
+    auto* browse = find<QPushButton>(fixture.window(), "browseScanPathButton");
+    auto* start = find<QPushButton>(fixture.window(), "startScanButton");
+    const QColor white(255, 255, 255);
+    auto edge = [](QPushButton* shown) { return colour_at(shown, {0, shown->height() / 2}); };
+
+    // Focus given by a click shows no border: the mouse user sees the plain button.
+    browse->setFocus(Qt::MouseFocusReason);
+    QVERIFY(browse->hasFocus());
+    QVERIFY(edge(browse) != white);
+
+    // Tab moves the focus on to Start Scan, which now shows the border.
+    QTest::keyClick(browse, Qt::Key_Tab);
+    QTRY_VERIFY(start->hasFocus());
+    QTRY_COMPARE(edge(start), white);
+    QVERIFY(edge(browse) != white);
 }
 
 } // namespace vantory::ui::testing

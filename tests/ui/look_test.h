@@ -15,6 +15,11 @@ private slots:
     void button_kinds_take_their_palette_colours_data();
     void button_kinds_take_their_palette_colours();
     void labels_with_an_ampersand_show_it_and_make_no_shortcut();
+    void empty_space_takes_the_column_spacing_on_both_sides_data();
+    void empty_space_takes_the_column_spacing_on_both_sides();
+    void open_pick_list_marks_the_current_option_data();
+    void open_pick_list_marks_the_current_option();
+    void focus_border_shows_after_the_keyboard_moves_the_focus();
 };
 
 } // namespace vantory::ui::testing

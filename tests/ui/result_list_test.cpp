@@ -159,4 +159,41 @@ void ResultListTest::rendering_again_keeps_the_scroll_position() {
     QCOMPARE(bar->value(), 1000);
 }
 
+void ResultListTest::list_is_400_high_and_gives_way_in_a_short_window_data() {
+    QTest::addColumn<int>("window_height");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("full_height");
+    QTest::newRow("1024 x 768") << 768 << "Scan complete!" << true;
+    QTest::newRow("a short window") << 500 << "Scan complete!" << false;
+    QTest::newRow("a status over several lines")
+        << 768 << QString("Opened folder for: /data/file-299.txt ").repeated(12) << false;
+}
+
+void ResultListTest::list_is_400_high_and_gives_way_in_a_short_window() {
+    QFETCH(int, window_height);
+    QFETCH(QString, status);
+    QFETCH(bool, full_height);
+    DrawnWindow drawn;
+    drawn.window.resize(1024, window_height);
+    App app = file_scan_state(numbered_files(300));
+    app.status = status.toStdString();
+    drawn.window.render(app);
+    auto* area = find<QScrollArea>(drawn.window, "resultScrollArea");
+    auto* panel = find<QWidget>(drawn.window, "resultList");
+    auto* status_panel = find<QWidget>(drawn.window, "statusPanel");
+
+    QTRY_COMPARE(drawn.window.height(), window_height);
+    QTRY_COMPARE(area->height() == 400, full_height);
+    QVERIFY(area->height() <= 400);
+    // The area lies whole inside its panel, 5 from its edges, and the panel above the status
+    // panel, so the scroll bar reaches the last row.
+    QCOMPARE(panel->height(), area->height() + 10);
+    const int panel_bottom = panel->mapTo(&drawn.window, QPoint(0, panel->height())).y();
+    QVERIFY(panel_bottom <= status_panel->mapTo(&drawn.window, QPoint(0, 0)).y());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QWidget* last = visible_rows(drawn.window).back();
+    const QPoint last_bottom = last->mapTo(area->viewport(), QPoint(0, last->height()));
+    QVERIFY(area->viewport()->rect().contains(last_bottom - QPoint(0, 1)));
+}
+
 } // namespace vantory::ui::testing

@@ -15,6 +15,8 @@ private slots:
     void confirmation_shows_in_file_rows_with_the_pending_path();
     void rows_are_reused_and_changed_in_place();
     void rendering_again_keeps_the_scroll_position();
+    void list_is_400_high_and_gives_way_in_a_short_window_data();
+    void list_is_400_high_and_gives_way_in_a_short_window();
 };
 
 } // namespace vantory::ui::testing

@@ -2,6 +2,7 @@
 
 #include "ui_test_support.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 
@@ -77,6 +78,37 @@ void RowActionsTest::go_to_folder_opens_the_parent_and_names_the_entry() {
              std::vector<std::string>{(tree.path() + "/docs").toStdString()});
     QCOMPARE(status_text(fixture.window()), "Opened folder for: " + report);
     QCOMPARE(visible_rows(fixture.window()).size(), 2);
+}
+
+void RowActionsTest::keyboard_focus_stays_in_the_row_through_the_confirmation() {
+    QTemporaryDir tree;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        QVERIFY(make_file(tree.path() + "/" + name, 10));
+    }
+    ShellFixture fixture;
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
+    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(scan(fixture, tree.path()));
+    QWidget* row_b = row_ending_with(fixture.window(), "/b.txt");
+    QPushButton* delete_b = button_in(row_b, "Delete");
+    delete_b->setFocus(Qt::TabFocusReason);
+
+    // Space on Delete: the focus lands on the safe answer of the same row.
+    QTest::keyClick(delete_b, Qt::Key_Space);
+    QCOMPARE(visible_buttons(row_b), QStringList({"Yes, Delete", "Cancel"}));
+    QPushButton* cancel_b = button_in(row_b, "Cancel");
+    QVERIFY(cancel_b->hasFocus());
+    // The two answers follow Delete in the tab chain, not the last row's buttons.
+    QTest::keyClick(cancel_b, Qt::Key_Backtab);
+    QVERIFY(button_in(row_b, "Yes, Delete")->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(cancel_b->hasFocus());
+
+    // Space on Cancel: back on the row's Delete.
+    QTest::keyClick(cancel_b, Qt::Key_Space);
+    QCOMPARE(visible_buttons(row_b), QStringList({"Go to Folder", "Delete"}));
+    QVERIFY(delete_b->hasFocus());
+    QVERIFY(QFile::exists(tree.path() + "/b.txt"));
 }
 
 } // namespace vantory::ui::testing
