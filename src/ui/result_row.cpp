@@ -77,7 +77,10 @@ void ResultRow::render(const FileInfo& entry, SizeUnit unit,
         return;
     }
     if (!same_text) {
-        label_->setText(to_qstring(entry_row_text(entry, unit)));
+        const QString text = to_qstring(entry_row_text(entry, unit));
+        label_->setText(text);
+        // A long path is cut off at the row's edge; hovering shows it whole.
+        label_->setToolTip(text);
     }
     if (confirming && confirm_ == nullptr) {
         build_confirmation();

@@ -2,6 +2,7 @@
 
 #include "ui_test_support.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -139,6 +140,9 @@ void ResultListTest::rows_are_reused_and_changed_in_place() {
     QCOMPARE(row_label(after[0]), QStringLiteral("[DIR] /other/x"));
     QCOMPARE(visible_buttons(after[0]), QStringList());
     QCOMPARE(row_label(after[1]), QStringLiteral("0.00 MB - /other/y.bin"));
+    // A cut-off path can be read whole by hovering, also in a reused row.
+    QCOMPARE(after[1]->findChild<QLabel*>(QStringLiteral("rowLabel"))->toolTip(),
+             QStringLiteral("0.00 MB - /other/y.bin"));
     QVERIFY(!before[2]->isVisible());
 }
 
