@@ -1,18 +1,11 @@
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-
 #include "platform/platform.h"
 #include "platform/utf8_text.h"
+#include "platform/windows_api.h"
 #include "platform/windows_text.h"
 
 #include <knownfolders.h>
 #include <objbase.h>
 #include <shlobj.h>
-#include <windows.h>
 
 namespace vantory::platform {
 

@@ -18,8 +18,14 @@ namespace fs = std::filesystem;
 // still guards against a stale file left by an ended process that had the same id.
 fs::path temporary_name_beside(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
-    std::string name = "." + target.filename().string() + "." + std::to_string(getpid()) + "." +
-                       std::to_string(counter.fetch_add(1)) + ".tmp";
+    // Built piece by piece: a chain of + here makes GCC 12 at -O3 warn falsely (-Wrestrict).
+    std::string name = ".";
+    name += target.filename().string();
+    name += '.';
+    name += std::to_string(getpid());
+    name += '.';
+    name += std::to_string(counter.fetch_add(1));
+    name += ".tmp";
     return target.parent_path() / name;
 }
 

@@ -1,18 +1,11 @@
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-
 #include "platform/link_target.h"
 #include "platform/platform.h"
 #include "platform/replace_file.h"
+#include "platform/windows_api.h"
 
 #include <algorithm>
 #include <atomic>
 #include <string>
-#include <windows.h>
 
 namespace vantory::platform {
 

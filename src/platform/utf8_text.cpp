@@ -65,7 +65,16 @@ Decoded decode_one(std::string_view bytes, std::size_t at) {
     return {code_point, next - at, true};
 }
 
-void append_utf8(std::string& out, char32_t code_point) {
+bool is_high_surrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool is_low_surrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+} // namespace
+
+void append_code_point_utf8(std::string& out, char32_t code_point) {
     if (code_point < 0x80) {
         out += static_cast<char>(code_point);
     } else if (code_point < 0x800) {
@@ -82,15 +91,6 @@ void append_utf8(std::string& out, char32_t code_point) {
         out += static_cast<char>(0x80 | (code_point & 0x3F));
     }
 }
-
-bool is_high_surrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool is_low_surrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-} // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
@@ -116,7 +116,7 @@ void append_repaired_utf8(std::string& out, std::string_view bytes) {
         if (step.well_formed) {
             out.append(bytes.substr(at, step.length));
         } else {
-            append_utf8(out, replacement_character);
+            append_code_point_utf8(out, replacement_character);
         }
         at += step.length;
     }
@@ -130,12 +130,12 @@ std::string utf16_to_utf8(std::u16string_view units) {
         if (is_high_surrogate(unit) && at + 1 < units.size() && is_low_surrogate(units[at + 1])) {
             const char32_t high = unit - 0xD800;
             const char32_t low = units[at + 1] - 0xDC00;
-            append_utf8(out, 0x10000 + ((high << 10) | low));
+            append_code_point_utf8(out, 0x10000 + ((high << 10) | low));
             ++at;
         } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
-            append_utf8(out, replacement_character);
+            append_code_point_utf8(out, replacement_character);
         } else {
-            append_utf8(out, unit);
+            append_code_point_utf8(out, unit);
         }
     }
     return out;

@@ -16,6 +16,10 @@ std::string repair_utf8(std::string_view bytes);
 // Appends the bytes to `out`, repaired as by repair_utf8, without a temporary string.
 void append_repaired_utf8(std::string& out, std::string_view bytes);
 
+// Appends one code point's UTF-8 bytes. A surrogate code point gives its 3-byte form, which is
+// not valid UTF-8: callers that want valid text replace it first.
+void append_code_point_utf8(std::string& out, char32_t code_point);
+
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string utf16_to_utf8(std::u16string_view units);
 

@@ -4,19 +4,13 @@
 
 #include "scan/folder_listing.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/utf8_text.h"
+#include "platform/windows_api.h"
+#include "platform/windows_text.h"
 
 namespace vantory::scan_detail {
 
 namespace {
-
-constexpr char32_t replacement_character = 0xFFFD;
 
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -30,52 +24,21 @@ bool needs_separator_wide(const std::wstring& folder) {
     return !(folder.size() == 2 && is_drive_letter(folder[0]) && folder[1] == L':');
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// UTF-16 to UTF-8. An unpaired surrogate becomes U+FFFD when `repair`, else it is kept as its
-// own 3-byte (ill-formed) sequence: the generalised UTF-8 that native_name() promises.
-void append_from_utf16(std::string& out, const std::wstring& text, bool repair) {
+// UTF-16 to generalised UTF-8, the form native_name() promises: an unpaired surrogate is kept
+// as its own 3-byte (ill-formed) sequence, so the name filter sees that it has no text form.
+void append_generalised_utf8(std::string& out, const std::wstring& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char32_t unit = static_cast<char16_t>(text[i]);
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
             const char32_t low = static_cast<char16_t>(text[i + 1]);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                platform::append_code_point_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 ++i;
                 continue;
             }
         }
-        const bool unpaired = unit >= 0xD800 && unit <= 0xDFFF;
-        append_utf8(out, unpaired && repair ? replacement_character : unit);
+        platform::append_code_point_utf8(out, unit);
     }
-}
-
-std::wstring to_utf16(const std::string& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(),
-                                             static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                          length);
-    return wide;
 }
 
 // 100-nanosecond intervals from 1601-01-01 to 1970-01-01.
@@ -114,7 +77,7 @@ bool needs_separator(std::string_view folder) {
     return !bare_drive;
 }
 
-FolderListing::FolderListing(const std::string& path) : FolderListing(to_utf16(path)) {}
+FolderListing::FolderListing(const std::string& path) : FolderListing(platform::to_wide(path)) {}
 
 FolderListing::FolderListing(std::wstring folder) : state_(std::make_unique<State>()) {
     if (folder.empty()) {
@@ -165,7 +128,7 @@ bool FolderListing::next() {
         }
         state_->entry_path += wide_name;
         state_->native_name.clear();
-        append_from_utf16(state_->native_name, wide_name, false);
+        append_generalised_utf8(state_->native_name, wide_name);
         return true;
     }
 }
@@ -173,7 +136,7 @@ bool FolderListing::next() {
 std::string_view FolderListing::native_name() const { return state_->native_name; }
 
 void FolderListing::append_name_text(std::string& out) const {
-    append_from_utf16(out, std::wstring(state_->data.cFileName), true);
+    out += platform::from_wide(state_->data.cFileName);
 }
 
 bool FolderListing::read_metadata(EntryMetadata& metadata) const {
