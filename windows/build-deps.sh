@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Builds, once per machine, the Windows libraries Vantory links: Qt (static), ICU's common
+# library and GoogleTest, each from Debian's own sources, with mingw-w64.
+# Each lands in $VANTORY_WINDOWS_CACHE/<name>-<key>, where the key hashes the source version,
+# the configure line and the patches; a finished build leaves a .done stamp and is reused.
+# Prints nothing but progress; the prefixes are found again with `build-deps.sh prefix NAME`.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cache=${VANTORY_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantory/windows}
+toolchain=$here/mingw-w64-x86_64.cmake
+jobs=$(nproc)
+log() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
+
+source_version() { apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1; }
+
+key_of() { printf '%s\n' "$@" | sha256sum | cut -c1-12; }
+
+# Fetches and unpacks a Debian source package with its patches applied into $1.
+fetch_source() { # dir, package
+  local dir=$1 pkg=$2
+  rm -rf "$dir" && mkdir -p "$dir"
+  (cd "$dir" && apt-get source -qq "$pkg" >/dev/null 2>&1)
+  find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
+}
+
+# ---- Qt --------------------------------------------------------------------------------
+qt_args=(
+  -G Ninja
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+  -DQT_GENERATE_SBOM=OFF
+  # Only Core, Gui, Widgets and Test are used.
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+  -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF
+  # No OpenGL at all (FEATURE_opengl=OFF would leave dynamic GL half on).
+  -DINPUT_opengl=no
+  # Everything Qt bundles, nothing from the system: the result is one static executable.
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF
+  -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
+  -DFEATURE_system_doubleconversion=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+  # Debian's repacked source has no wintab headers.
+  -DFEATURE_tabletevent=OFF
+)
+
+qt_prefix() {
+  local patches
+  patches=$(cat "$here"/qt-patches/*.patch 2>/dev/null || true)
+  echo "$cache/qt-$(key_of "$(source_version qt6-base)" "${qt_args[@]}" "$patches" "$(cat "$toolchain")")"
+}
+
+build_qt() {
+  local version prefix
+  version=$(source_version qt6-base)
+  prefix=$(qt_prefix)
+  [ -f "$prefix/.done" ] && return 0
+  log "building Qt $version for Windows (about 35 minutes on 2 cores) into $prefix"
+  local work=$cache/work/qt
+  local src
+  src=$(fetch_source "$work/src" qt6-base)
+  for p in "$here"/qt-patches/*.patch; do
+    [ -f "$p" ] && patch -d "$src" -p1 -s <"$p"
+  done
+  rm -rf "$prefix" "$work/build"
+  cmake -S "$src" -B "$work/build" "${qt_args[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" >"$work/configure.log" 2>&1 ||
+    { tail -n 40 "$work/configure.log"; exit 1; }
+  cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 ||
+    { grep -m 20 -B2 -A10 'error' "$work/build.log" || tail -n 60 "$work/build.log"; exit 1; }
+  cmake --install "$work/build" >/dev/null
+  rm -rf "$work"
+  touch "$prefix/.done"
+}
+
+# ---- ICU: the common library only, with stub data --------------------------------------
+# Root-locale full lowercasing needs no data file: the case tables are compiled in.
+icu_flags=(-O2 -std=c++17 -DU_STATIC_IMPLEMENTATION -DU_COMMON_IMPLEMENTATION
+  -DU_ATTRIBUTE_DEPRECATED= -DUNISTR_FROM_CHAR_EXPLICIT=explicit -DUCONFIG_NO_SERVICE=1)
+
+icu_prefix() { echo "$cache/icu-$(key_of "$(source_version icu)" "${icu_flags[@]}" "$(cat "$toolchain")")"; }
+
+build_icu() {
+  local version prefix
+  version=$(source_version icu)
+  prefix=$(icu_prefix)
+  [ -f "$prefix/.done" ] && return 0
+  log "building ICU $version (common library) for Windows into $prefix"
+  local work=$cache/work/icu src
+  src=$(fetch_source "$work/src" icu)/source
+  rm -rf "$prefix" "$work/obj"
+  mkdir -p "$work/obj" "$prefix/lib" "$prefix/include"
+  { find "$src/common" -maxdepth 1 -name '*.cpp'; echo "$src/stubdata/stubdata.cpp"; } |
+    xargs -P "$jobs" -I{} sh -c 'x86_64-w64-mingw32-g++-posix "$@" -I"'"$src"'/common" \
+      -c "{}" -o "'"$work"'/obj/$(basename "{}" .cpp).o"' _ "${icu_flags[@]}"
+  x86_64-w64-mingw32-ar rcs "$prefix/lib/libicuuc.a" "$work"/obj/*.o
+  mkdir -p "$prefix/include/unicode"
+  cp "$src"/common/unicode/*.h "$prefix/include/unicode/"
+  rm -rf "$work"
+  touch "$prefix/.done"
+}
+
+# ---- GoogleTest ---------------------------------------------------------------------------
+gtest_prefix() { echo "$cache/gtest-$(key_of "$(source_version googletest)" "$(cat "$toolchain")")"; }
+
+build_gtest() {
+  local version prefix
+  version=$(source_version googletest)
+  prefix=$(gtest_prefix)
+  [ -f "$prefix/.done" ] && return 0
+  log "building GoogleTest $version for Windows into $prefix"
+  local work=$cache/work/gtest src
+  src=$(fetch_source "$work/src" googletest)
+  rm -rf "$prefix"
+  cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF >"$work/configure.log" 2>&1 ||
+    { tail -n 40 "$work/configure.log"; exit 1; }
+  cmake --build "$work/build" -j "$jobs" >/dev/null
+  cmake --install "$work/build" >/dev/null
+  rm -rf "$work"
+  touch "$prefix/.done"
+}
+
+
+case "${1:-all}" in
+  all) build_icu; build_gtest; build_qt ;;
+  qt) build_qt ;;
+  icu) build_icu ;;
+  gtest) build_gtest ;;
+  prefix) "$2_prefix" ;;
+  *) echo "usage: $0 [all|qt|icu|gtest|prefix NAME]" >&2; exit 2 ;;
+esac
