@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QStyleFactory>
 
 namespace vantory::ui {
@@ -15,8 +16,9 @@ void configure_application(QApplication& app) {
     }
     QApplication::setPalette(dark_palette());
 
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
+    // The system's own interface face (Segoe UI on Windows, the desktop's sans-serif on Linux),
+    // at the program's text size: a family named here would be missing on some system.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(16);
     QApplication::setFont(font);
 

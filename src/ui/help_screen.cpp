@@ -33,7 +33,7 @@ constexpr HelpLine help_lines[] = {
     {"• Change filters and units", line_px},
     {nullptr, 0},
     {"About:", head_px},
-    {"Vantory v2.5.0", line_px},
+    {"Vantory v" VANTORY_VERSION, line_px},
     {"Now with Default Sorting!", line_px},
 };
 
