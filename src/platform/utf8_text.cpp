@@ -1,6 +1,7 @@
 #include "platform/utf8_text.h"
 
 #include <cstdint>
+#include <unicode/unistr.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -63,13 +64,12 @@ void append_code_point_utf8(std::string& out, char32_t code_point) {
 }
 
 std::string utf16_to_utf8(std::u16string_view units) {
+    // ICU counts in 32 bits; the texts converted here are Windows paths and system messages,
+    // which stay far below that. The alias copies nothing, and the conversion writes U+FFFD for
+    // an unpaired surrogate.
     std::string out;
-    out.reserve(units.size());
-    for (std::size_t at = 0; at < units.size();) {
-        UChar32 code_point;
-        U16_NEXT_OR_FFFD(units.data(), at, units.size(), code_point);
-        append_code_point_utf8(out, static_cast<char32_t>(code_point));
-    }
+    icu::UnicodeString(false, units.data(), static_cast<std::int32_t>(units.size()))
+        .toUTF8String(out);
     return out;
 }
 
