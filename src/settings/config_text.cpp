@@ -2,20 +2,21 @@
 
 #include "platform/utf8_text.h"
 #include "settings/config_reader.h"
-#include "settings/json_string.h"
 
 #include <nlohmann/json.hpp>
 
 namespace vantory {
 
 std::string config_to_text(const AppConfig& config) {
-    std::string text = "{\n";
-    text += "  \"scan_filter\": " + json_string(config.scan_filter) + ",\n";
-    text += "  \"unit\": " + json_string(name(config.unit)) + ",\n";
-    text += "  \"default_path\": " + json_string(config.default_path) + ",\n";
-    text += "  \"default_sort\": " + json_string(name(config.default_sort)) + "\n";
-    text += "}";
-    return text;
+    const nlohmann::ordered_json record = {
+        {"scan_filter", config.scan_filter},
+        {"unit", name(config.unit)},
+        {"default_path", config.default_path},
+        {"default_sort", name(config.default_sort)},
+    };
+    // Non-ASCII stays raw UTF-8 so the file reads as typed. Ill-formed bytes (a Linux path's
+    // stray bytes) become U+FFFD, one per maximal ill-formed subpart, so the file stays valid.
+    return record.dump(2, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<AppConfig> config_from_text(std::string_view text) {

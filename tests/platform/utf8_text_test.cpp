@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantory::platform {
@@ -77,6 +78,27 @@ TEST(Utf8Text, Utf16ConvertsPairsAndReplacesUnpairedSurrogates) {
     for (const Utf16Case& each : cases) {
         SCOPED_TRACE(each.label);
         EXPECT_EQ(utf16_to_utf8(each.units), each.text);
+    }
+}
+
+TEST(Utf8Text, AppendCodePointWritesEachLengthAndKeepsSurrogatesAsThreeBytes) {
+    const std::vector<std::pair<char32_t, std::string>> cases = {
+        {0x41, "A"},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xD800, "\xED\xA0\x80"},
+        {0xDFFF, "\xED\xBF\xBF"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& [code_point, bytes] : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(code_point));
+        std::string out = "x";
+        append_code_point_utf8(out, code_point);
+        EXPECT_EQ(out, "x" + bytes);
     }
 }
 

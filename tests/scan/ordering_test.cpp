@@ -38,9 +38,8 @@ std::vector<std::string> sorted_paths(std::vector<FileInfo> files, SortOrder ord
 }
 
 TEST(SortFiles, ComparesUnsignedBytesWhereverThePathsFirstDiffer) {
-    // Bytes from 0x80 up sort after all of ASCII, whether the first difference falls in the
-    // byte-by-byte tail (short paths) or on the leading byte of an eight-byte step (the long
-    // prefix is 16 bytes and the common length is past 24).
+    // Bytes from 0x80 up sort after all of ASCII (a signed char comparison would put them
+    // first), both right after the root and after a long common prefix.
     const std::vector<std::pair<std::string, std::string>> prefix_and_suffix{
         {"/", ""}, {"/sixteen-bytes-/", "/tail.txt"}};
     for (const auto& [prefix, suffix] : prefix_and_suffix) {
@@ -179,7 +178,7 @@ TEST(SortFiles, KeepsEveryFieldOfEachRecord) {
 
 // The name orders against a plain statement of the rule: ICU's full lowercase mapping of every
 // path (root locale), compared as std::string (unsigned bytes), std::stable_sort. The paths mix
-// the letters around A-Z and a-z, non-ASCII text and lengths around the 8-byte steps.
+// the letters around A-Z and a-z, non-ASCII text and long runs of letters.
 TEST(SortFiles, NameOrdersMatchThePlainRuleOnRandomPaths) {
     const std::vector<std::string> pieces{
         "A", "a", "Z", "z", "@", "[", "`", "{", " ", "/", "\\", "\x7F", "0", "_", "-", "Dir",

@@ -1,5 +1,4 @@
 #include "settings/config_text.h"
-#include "settings/json_string.h"
 #include "settings/rejected_config_texts.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +37,20 @@ struct EscapeCase {
     std::string literal;
 };
 
-TEST(ConfigJsonString, EscapesExactlyAsTheFileFormatSays) {
+// The whole file with `literal` as the filter's value and every other field at its default.
+std::string text_with_filter_literal(const std::string& literal) {
+    return "{\n"
+           "  \"scan_filter\": " +
+           literal +
+           ",\n"
+           "  \"unit\": \"MB\",\n"
+           "  \"default_path\": \"\",\n"
+           "  \"default_sort\": \"NameAZ\"\n"
+           "}";
+}
+
+TEST(ConfigText, EscapesStringsExactlyAsTheFileFormatSays) {
+    const std::string fffd = "\xEF\xBF\xBD";
     const std::vector<EscapeCase> cases = {
         {"plain", "abc", R"("abc")"},
         {"empty", "", R"("")"},
@@ -64,13 +76,18 @@ TEST(ConfigJsonString, EscapesExactlyAsTheFileFormatSays) {
         {"stray byte becomes U+FFFD",
          "a\xFF"
          "b",
-         "\"a\xEF\xBF\xBD"
-         "b\""},
-        {"cut sequence becomes U+FFFD", "a\xC3", "\"a\xEF\xBF\xBD\""},
+         "\"a" + fffd + "b\""},
+        {"cut sequence becomes U+FFFD", "a\xC3", "\"a" + fffd + "\""},
+        {"cut sequence before a whole one is one U+FFFD", "\xF0\x9F\x98\xF0\x9F\x98\x80",
+         "\"" + fffd + "\xF0\x9F\x98\x80\""},
+        {"encoded surrogate is one U+FFFD per byte", "\xED\xA0\x80",
+         "\"" + fffd + fffd + fffd + "\""},
     };
     for (const EscapeCase& each : cases) {
         SCOPED_TRACE(each.label);
-        EXPECT_EQ(json_string(each.text), each.literal);
+        AppConfig config;
+        config.scan_filter = each.text;
+        EXPECT_EQ(config_to_text(config), text_with_filter_literal(each.literal));
     }
 }
 
