@@ -17,7 +17,13 @@ void MessageMailbox::post(Message message) {
     QMetaObject::invokeMethod(
         receiver_,
         [handler = handler_, message = std::move(message)]() mutable {
-            handler(std::move(message));
+            // Qt's event loop cannot carry an exception; a handler that lets one out loses only
+            // its own message, and the next one is handled as usual.
+            try {
+                handler(std::move(message));
+            } catch (...) {
+                return;
+            }
         },
         Qt::QueuedConnection);
 }

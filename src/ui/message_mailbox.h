@@ -15,7 +15,8 @@ class MessageMailbox {
 public:
     using Handler = std::function<void(Message)>;
 
-    // `handler` runs on the thread of `receiver`, one message at a time, in arrival order.
+    // `handler` runs on the thread of `receiver`, one message at a time, in arrival order. An
+    // exception it lets out ends there, never in the event loop.
     MessageMailbox(QObject* receiver, Handler handler);
 
     void post(Message message); // any thread
