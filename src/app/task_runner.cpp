@@ -1,6 +1,7 @@
 #include "app/task_runner.h"
 
 #include "actions/delete_file.h"
+#include "app/failure_text.h"
 #include "scan/scanner.h"
 #include "settings/config_file.h"
 
@@ -10,17 +11,13 @@ namespace vantory {
 
 namespace {
 
-// Tasks end with exactly one message; an exception becomes the task's error text instead of
-// crossing into the event loop.
-std::string failure_text(std::exception_ptr failure) {
+// Tasks end with exactly one message: what `work` answers, or, when it throws, the failure that
+// `failed` makes of the exception's text, which so never crosses into the event loop.
+template <class Work, class Failed> Message answer(const Work& work, const Failed& failed) {
     try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc&) {
-        return "out of memory";
-    } catch (const std::exception& e) {
-        return e.what();
+        return work();
     } catch (...) {
-        return "unknown failure";
+        return failed(failure_text(std::current_exception()));
     }
 }
 
@@ -54,19 +51,57 @@ void TaskRunner::SerialQueue::run(std::stop_token stop) {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        job();
+        try {
+            job();
+        } catch (...) {
+            // Only a failure that could not even be put into words gets here (memory ran out).
+            // The next job still runs.
+        }
     }
 }
 
-TaskRunner::TaskRunner(Deliver deliver) : deliver_(std::move(deliver)) {}
+TaskRunner::TaskRunner(Deliver deliver) : TaskRunner(std::move(deliver), scan_directory) {}
+
+TaskRunner::TaskRunner(Deliver deliver, Walk walk)
+    : outlet_(std::make_shared<Outlet>(std::move(deliver))), walk_(std::move(walk)) {}
 
 TaskRunner::~TaskRunner() {
+    outlet_->close();
     std::lock_guard lock(scans_mutex_);
     for (RunningScan& scan : scans_) {
         scan.thread.request_stop();
+        // A walk blocked in the kernel cannot be ended early, and joining it would keep the
+        // closing window waiting for as long as the call takes. The thread owns everything it
+        // touches (task, walk, outlet), so it can safely finish after the runner is gone.
+        scan.thread.detach();
     }
-    // The jthreads join as the list is destroyed; a stopped walk returns within milliseconds.
-    scans_.clear();
+}
+
+void TaskRunner::Outlet::deliver(Message result,
+                                 const std::function<Message(std::string)>& failed) noexcept {
+    const std::lock_guard lock(mutex_);
+    if (!open_) {
+        return;
+    }
+    std::string reason;
+    try {
+        deliver_(std::move(result));
+        return;
+    } catch (...) {
+        reason = failure_text(std::current_exception());
+    }
+    // The result could not be handed over (copying a large list can run out of memory); the
+    // short failure can, so the window does not wait for an answer that never comes.
+    try {
+        deliver_(failed(std::move(reason)));
+    } catch (...) {
+        return; // nothing can reach the window any more
+    }
+}
+
+void TaskRunner::Outlet::close() {
+    const std::lock_guard lock(mutex_);
+    open_ = false;
 }
 
 void TaskRunner::start(ScanTask task) {
@@ -77,25 +112,33 @@ void TaskRunner::start(ScanTask task) {
         scan.thread.request_stop();
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
-    auto walk = [this, task = std::move(task), done](std::stop_token stop) {
-        Result<std::vector<FileInfo>> result{std::vector<FileInfo>{}};
+    const ScanId id = task.scan;
+    const auto failed = [id](std::string reason) -> Message {
+        return ScanCompleted{id, Error{std::move(reason)}};
+    };
+    // Captures nothing of the runner, which the thread may outlive.
+    auto run = [outlet = outlet_, walk = walk_, task = std::move(task), done,
+                failed](std::stop_token stop) {
         try {
-            result = scan_directory(task.root, task.filter, stop);
+            Message result = answer(
+                [&]() -> Message {
+                    return ScanCompleted{task.scan, walk(task.root, task.filter, stop)};
+                },
+                failed);
+            // A stopped scan's result would only be dropped; not sending it also keeps a
+            // closing window from receiving messages.
+            if (!stop.stop_requested()) {
+                outlet->deliver(std::move(result), failed);
+            }
         } catch (...) {
-            result = Error{failure_text(std::current_exception())};
-        }
-        // A stopped scan's result would only be dropped; not sending it also keeps a closing
-        // window from receiving messages.
-        if (!stop.stop_requested()) {
-            deliver_(ScanCompleted{task.scan, std::move(result)});
+            // Not even the failure could be put into words: memory ran out. Nothing to send.
         }
         done->store(true);
     };
-    const ScanId id = task.scan;
     try {
-        scans_.push_back(RunningScan{id, std::jthread(std::move(walk)), done});
+        scans_.push_back(RunningScan{id, std::jthread(std::move(run)), done});
     } catch (...) {
-        deliver_(ScanCompleted{id, Error{failure_text(std::current_exception())}});
+        outlet_->deliver(failed(failure_text(std::current_exception())), failed);
     }
 }
 
@@ -109,26 +152,22 @@ void TaskRunner::stop(StopScanTask task) {
 }
 
 void TaskRunner::start(SaveConfigTask task) {
-    saves_.post([this, config = std::move(task.config)] {
-        Result<void> result;
-        try {
-            result = save_config(config);
-        } catch (...) {
-            result = Error{failure_text(std::current_exception())};
-        }
-        deliver_(ConfigSaved{std::move(result)});
+    saves_.post([outlet = outlet_, config = std::move(task.config)] {
+        const auto failed = [](std::string reason) -> Message {
+            return ConfigSaved{Error{std::move(reason)}};
+        };
+        outlet->deliver(
+            answer([&]() -> Message { return ConfigSaved{save_config(config)}; }, failed), failed);
     });
 }
 
 void TaskRunner::start(DeleteFileTask task) {
-    deletions_.post([this, path = std::move(task.path)] {
-        Result<std::string> result{std::string{}};
-        try {
-            result = delete_file(path);
-        } catch (...) {
-            result = Error{failure_text(std::current_exception())};
-        }
-        deliver_(FileDeleted{std::move(result)});
+    deletions_.post([outlet = outlet_, path = std::move(task.path)] {
+        const auto failed = [](std::string reason) -> Message {
+            return FileDeleted{Error{std::move(reason)}};
+        };
+        outlet->deliver(answer([&]() -> Message { return FileDeleted{delete_file(path)}; }, failed),
+                        failed);
     });
 }
 

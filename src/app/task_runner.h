@@ -2,6 +2,8 @@
 
 #include "app/message.h"
 #include "app/task.h"
+#include "platform/result.h"
+#include "scan/file_info.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -12,19 +14,29 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace vantory {
 
 // Runs scan, save and delete tasks on worker threads and hands each result to `deliver`, from the
 // worker thread; the window posts it on to the UI thread. Saves run one after another in the
 // order they were requested; so do deletions. Each scan has a thread of its own so that it can
-// be stopped. Destruction asks every scan to stop and waits only for the quick tasks.
+// be stopped, and so that a walk stuck in the kernel (a hung network mount) holds up nothing
+// else. No exception leaves a task: a failure, even one in `deliver`, becomes the task's error.
 class TaskRunner {
 public:
     using Deliver = std::function<void(Message)>;
+    // The folder walk a scan task runs; scan_directory unless a test puts another in its place.
+    using Walk = std::function<Result<std::vector<FileInfo>>(
+        const std::string& root, const std::string& filter, std::stop_token stop)>;
 
     explicit TaskRunner(Deliver deliver);
+    TaskRunner(Deliver deliver, Walk walk);
+    // Delivers nothing more, asks every scan to stop and leaves each to end on its own, without
+    // waiting: a walk may be blocked in a system call for minutes. Waits only for a save or a
+    // deletion under way, so that it is never cut off half done.
     ~TaskRunner();
     TaskRunner(const TaskRunner&) = delete;
     TaskRunner& operator=(const TaskRunner&) = delete;
@@ -38,6 +50,21 @@ public:
     std::size_t scans_in_flight();
 
 private:
+    // Where results go, shared with every worker, so a scan thread that outlives the runner
+    // still has it. Once closed it drops everything; closing waits for a delivery under way.
+    class Outlet {
+    public:
+        explicit Outlet(Deliver deliver) : deliver_(std::move(deliver)) {}
+        // Delivers `result`; should that fail, the failure made by `failed` instead. Never throws.
+        void deliver(Message result, const std::function<Message(std::string)>& failed) noexcept;
+        void close();
+
+    private:
+        std::mutex mutex_;
+        bool open_ = true;
+        Deliver deliver_;
+    };
+
     // One worker thread that runs jobs in submission order.
     class SerialQueue {
     public:
@@ -62,7 +89,8 @@ private:
 
     void reap_finished_scans();
 
-    Deliver deliver_;
+    std::shared_ptr<Outlet> outlet_;
+    Walk walk_;
     std::mutex scans_mutex_;
     std::list<RunningScan> scans_;
     SerialQueue saves_;

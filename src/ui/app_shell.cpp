@@ -1,7 +1,9 @@
 #include "ui/app_shell.h"
 
+#include "app/failure_text.h"
 #include "app/initial_state.h"
 #include "app/update.h"
+#include "scan/scanner.h"
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
 #include "ui/message_mailbox.h"
@@ -44,12 +46,16 @@ std::optional<Message> failure_answer(const Task& task, const std::string& reaso
 } // namespace
 
 AppShell::AppShell(DefaultHandler& default_handler, QObject* parent)
+    : AppShell(default_handler, scan_directory, parent) {}
+
+AppShell::AppShell(DefaultHandler& default_handler, TaskRunner::Walk walk, QObject* parent)
     : QObject(parent), app_(initial_state()), default_handler_(default_handler),
       window_(
           std::make_unique<MainWindow>([this](Message message) { dispatch(std::move(message)); })),
       mailbox_(std::make_shared<MessageMailbox>(
           this, [this](Message message) { dispatch(std::move(message)); })),
-      runner_([mailbox = mailbox_](Message message) { mailbox->post(std::move(message)); }) {
+      runner_([mailbox = mailbox_](Message message) { mailbox->post(std::move(message)); },
+              std::move(walk)) {
     connect(window_.get(), &MainWindow::closed, this, [this] { emit exitRequested(0); });
     window_->render(app_);
 }
@@ -59,27 +65,36 @@ AppShell::~AppShell() {
 }
 
 void AppShell::dispatch(Message message) {
-    // Qt cannot carry an exception through its event loop; update() and the widgets report
-    // failures through the state, so anything caught here is a resource failure with nothing
-    // left to show.
+    // Qt cannot carry an exception through its event loop. update() and the widgets report
+    // failures through the state, so what is caught here is a resource failure part-way through
+    // a message. Whatever part of it reached the state, the window is drawn again from the state
+    // rather than left half-updated.
     try {
         std::optional<Task> task = update(app_, std::move(message));
         if (task) {
             perform(std::move(*task));
         }
         window_->render(app_);
-    } catch (const std::exception&) {
         return;
+    } catch (...) {
+    }
+    try {
+        window_->render(app_);
+    } catch (...) {
+        return; // not even drawing works any more; the next message tries again
     }
 }
 
 void AppShell::perform(Task task) {
+    std::string reason;
     try {
         perform_now(task);
-    } catch (const std::exception& failure) {
-        if (std::optional<Message> answer = failure_answer(task, failure.what())) {
-            mailbox_->post(std::move(*answer));
-        }
+        return;
+    } catch (...) {
+        reason = failure_text(std::current_exception());
+    }
+    if (std::optional<Message> answer = failure_answer(task, reason)) {
+        mailbox_->post(std::move(*answer));
     }
 }
 
@@ -97,7 +112,12 @@ void AppShell::perform_now(Task& task) {
                                });
             },
             [this](OpenPathTask& open) { default_handler_.open_with_default_handler(open.path); },
-            [this](ExitTask& exit) { emit exitRequested(exit.status); },
+            [this](ExitTask& exit) {
+                // Gone from the screen at once: what the process still waits for on its way out
+                // (a save being written) happens without a window.
+                window_->hide();
+                emit exitRequested(exit.status);
+            },
         },
         task);
 }

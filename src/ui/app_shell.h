@@ -22,8 +22,10 @@ class AppShell : public QObject {
 
 public:
     // Builds the first state with initial_state(). The shell opens folders through
-    // `default_handler`, which must outlive it.
+    // `default_handler`, which must outlive it, and scans with `walk`.
     explicit AppShell(DefaultHandler& default_handler, QObject* parent = nullptr);
+    AppShell(DefaultHandler& default_handler, TaskRunner::Walk walk, QObject* parent = nullptr);
+    // Returns at once, even while a walk is blocked in a system call (see ~TaskRunner).
     ~AppShell() override;
 
     MainWindow& window() const { return *window_; }
@@ -35,7 +37,8 @@ public:
     std::size_t scans_in_flight() { return runner_.scans_in_flight(); }
 
 signals:
-    // Exit was pressed or the window was closed; the owner of the event loop ends it.
+    // Exit was pressed or the window was closed; the window is hidden already, and the owner of
+    // the event loop ends it.
     void exitRequested(int status);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <optional>
 
 namespace vantory::ui {
 
@@ -13,13 +14,37 @@ void MessageMailbox::post(Message message) {
     if (receiver_ == nullptr) {
         return;
     }
+    {
+        const std::lock_guard queued(in_transit_->mutex);
+        in_transit_->messages.push_back(std::move(message));
+    }
+    // One queued call for each message, taking the oldest, so they are handled in arrival order.
     // A queued call dies with its receiver, so nothing posted here runs after the window is gone.
-    QMetaObject::invokeMethod(
-        receiver_,
-        [handler = handler_, message = std::move(message)]() mutable {
-            handler(std::move(message));
-        },
-        Qt::QueuedConnection);
+    try {
+        QMetaObject::invokeMethod(
+            receiver_,
+            [handler = handler_, in_transit = in_transit_] {
+                std::optional<Message> next;
+                {
+                    const std::lock_guard queued(in_transit->mutex);
+                    next.emplace(std::move(in_transit->messages.front()));
+                    in_transit->messages.pop_front();
+                }
+                // Qt's event loop cannot carry an exception; a handler that lets one out loses
+                // only its own message, and the next one is handled as usual.
+                try {
+                    handler(std::move(*next));
+                } catch (...) {
+                    return;
+                }
+            },
+            Qt::QueuedConnection);
+    } catch (...) {
+        // No call will take the message; the poster reports the failure instead.
+        const std::lock_guard queued(in_transit_->mutex);
+        in_transit_->messages.pop_back();
+        throw;
+    }
 }
 
 void MessageMailbox::close() {

@@ -1,17 +1,28 @@
 #include "app/app_printers.h"
 #include "app/task_runner.h"
+#include "scan/scan_test_support.h"
+#include "scan/scanner.h"
 #include "settings/config_file.h"
 #include "support/temp_tree.h"
+#include "support/waiting.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 
 namespace vantory {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::eventually;
+using testing::Gate;
 using testing::ScopedEnv;
 using testing::TempTree;
 
@@ -44,6 +55,57 @@ private:
     std::vector<Message> messages_;
 };
 
+// Stands in for the folder walk, by the root it is given: "/until-stopped" takes until it is
+// asked to stop, as a long walk does; "/stuck" takes until `release` opens and ignores stop
+// requests, as a walk blocked in a system call does; any other root is walked at once. Each
+// finds one file.
+class FakeWalk {
+public:
+    FakeWalk() = default;
+    FakeWalk(const FakeWalk&) = delete;
+    FakeWalk& operator=(const FakeWalk&) = delete;
+    // A scan thread may outlive its runner; it must not outlive what its walk refers to.
+    ~FakeWalk() {
+        if (handed_out_) {
+            gone.wait();
+        }
+    }
+
+    // Call once.
+    TaskRunner::Walk walk() {
+        handed_out_ = true;
+        auto farewell = std::make_shared<Farewell>(gone);
+        return [this, farewell](const std::string& root, const std::string&,
+                                std::stop_token stop) -> Result<std::vector<FileInfo>> {
+            started.open();
+            if (root == "/until-stopped") {
+                Gate().wait(stop);
+            } else if (root == "/stuck") {
+                release.wait();
+            }
+            if (stop.stop_requested()) {
+                stopped_walks += 1;
+            }
+            returned.open();
+            return std::vector<FileInfo>{FileInfo{root + "/found.txt", 1, false, 0}};
+        };
+    }
+
+    Gate started;
+    Gate release;
+    Gate returned;
+    // Opens once the last copy of the walk is gone: the runner and every scan thread are done.
+    Gate gone;
+    std::atomic<int> stopped_walks{0};
+
+private:
+    struct Farewell {
+        Gate& gate;
+        ~Farewell() { gate.open(); }
+    };
+    bool handed_out_ = false;
+};
+
 TEST(TaskRunnerTest, ScanDeliversItsListTaggedWithItsScan) {
     TempTree tree;
     tree.file("a.txt", "12345");
@@ -63,23 +125,191 @@ TEST(TaskRunnerTest, ScanDeliversItsListTaggedWithItsScan) {
     EXPECT_EQ(done.result.value()[0].size, 5u);
 }
 
-TEST(TaskRunnerTest, ClosingDuringLongScansReturnsAndDeliversNothingAfterwards) {
+// A tree that takes the walk a while. Each attempt starts a scan, asks it to stop as soon as the
+// walk has begun, and waits for its thread to end. An attempt counts when the walk was still
+// under way at the stop request (on a loaded machine it may have finished first, and then its
+// list is rightly delivered); of those, nothing may be delivered, and the walk must have seen
+// the request in time to return early.
+TEST(TaskRunnerTest, StoppedScanOfALargeTreeEndsEarlyAndDeliversNothing) {
     TempTree tree;
-    for (int i = 0; i < 40; ++i) {
-        for (int j = 0; j < 40; ++j) {
-            tree.file("d" + std::to_string(i) + "/f" + std::to_string(j));
+    testing::make_empty_files(tree.at("a"), 6'000);
+    testing::make_empty_files(tree.at("b"), 6'000);
+    const std::size_t whole_tree = 12'002;
+
+    struct Attempt {
+        Gate started;
+        bool stopped_in_time = false;
+        std::size_t found = 0;
+    };
+    std::unique_ptr<Attempt> attempt;
+    Inbox inbox;
+    TaskRunner runner(inbox.deliver(), [&](const std::string& root, const std::string& filter,
+                                           std::stop_token stop) {
+        attempt->started.open();
+        auto result = scan_directory(root, filter, stop);
+        attempt->stopped_in_time = stop.stop_requested();
+        attempt->found = result.value().size();
+        return result;
+    });
+
+    std::vector<ScanId> stopped;
+    bool ended_early = false;
+    for (ScanId id = 1; id <= 5 && stopped.size() < 2; ++id) {
+        attempt = std::make_unique<Attempt>();
+        runner.start(ScanTask{id, tree.root_text(), "*"});
+        ASSERT_TRUE(attempt->started.wait());
+        runner.stop(StopScanTask{id});
+        ASSERT_TRUE(eventually([&] { return runner.scans_in_flight() == 0; }));
+        if (attempt->stopped_in_time) {
+            stopped.push_back(id);
+            ended_early = ended_early || attempt->found < whole_tree;
         }
     }
+
+    ASSERT_FALSE(stopped.empty()) << "no scan saw the stop request";
+    EXPECT_TRUE(ended_early) << "the walks ran to the end despite the stop requests";
+    for (const Message& message : inbox.wait_for(0)) {
+        const ScanId id = std::get<ScanCompleted>(message).scan;
+        EXPECT_EQ(std::count(stopped.begin(), stopped.end(), id), 0) << "scan " << id;
+    }
+}
+
+TEST(TaskRunnerTest, AResultThatArrivesAfterStopIsDropped) {
+    FakeWalk fake;
+    Inbox inbox;
+    TaskRunner runner(inbox.deliver(), fake.walk());
+
+    runner.start(ScanTask{1, "/stuck", "*"});
+    ASSERT_TRUE(fake.started.wait());
+    runner.stop(StopScanTask{1});
+    fake.release.open();
+    ASSERT_TRUE(eventually([&] { return runner.scans_in_flight() == 0; }));
+    // A scan started afterwards is delivered, so the silence above is the stop's doing.
+    runner.start(ScanTask{2, "/quick", "*"});
+
+    const auto messages = inbox.wait_for(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(std::get<ScanCompleted>(messages[0]).scan, 2u);
+}
+
+TEST(TaskRunnerTest, ANewScanStopsTheOneBefore) {
+    FakeWalk fake;
+    Inbox inbox;
+    TaskRunner runner(inbox.deliver(), fake.walk());
+
+    runner.start(ScanTask{1, "/until-stopped", "*"});
+    ASSERT_TRUE(fake.started.wait());
+    runner.start(ScanTask{2, "/quick", "*"});
+    ASSERT_TRUE(eventually([&] { return runner.scans_in_flight() == 0; }));
+
+    EXPECT_EQ(fake.stopped_walks.load(), 1);
+    const auto messages = inbox.wait_for(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(std::get<ScanCompleted>(messages[0]).scan, 2u);
+}
+
+// A walk blocked in a system call cannot be ended early; the runner must not wait for it.
+TEST(TaskRunnerTest, DestroyingTheRunnerLeavesAStuckWalkBehindAndDeliversNothingAfterwards) {
+    FakeWalk fake;
     Inbox inbox;
     {
-        TaskRunner runner(inbox.deliver());
-        for (ScanId id = 1; id <= 4; ++id) {
-            runner.start(ScanTask{id, tree.root_text(), "*"});
+        TaskRunner runner(inbox.deliver(), fake.walk());
+        runner.start(ScanTask{1, "/stuck", "*"});
+        ASSERT_TRUE(fake.started.wait());
+    }
+    EXPECT_FALSE(fake.returned.is_open()) << "the runner waited for the stuck walk";
+
+    fake.release.open();
+    ASSERT_TRUE(fake.gone.wait()) << "the scan thread did not end";
+    EXPECT_EQ(fake.stopped_walks.load(), 1) << "the stuck walk was not asked to stop";
+    EXPECT_EQ(inbox.size(), 0u);
+}
+
+// The table of what a task's failure turns into, for an exception the walk throws.
+TEST(TaskRunnerTest, AWalkThatThrowsEndsTheScanWithItsFailure) {
+    struct Case {
+        std::function<void()> fail;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {[] { throw std::runtime_error("disk on fire"); }, "disk on fire"},
+        {[] { throw std::bad_alloc(); }, "out of memory"},
+        {[] { throw 7; }, "unknown failure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Inbox inbox;
+        TaskRunner runner(inbox.deliver(),
+                          [&](const std::string&, const std::string&,
+                              std::stop_token) -> Result<std::vector<FileInfo>> {
+                              c.fail();
+                              return std::vector<FileInfo>{};
+                          });
+        runner.start(ScanTask{3, "/anywhere", "*"});
+
+        const auto messages = inbox.wait_for(1);
+        ASSERT_EQ(messages.size(), 1u);
+        const auto& done = std::get<ScanCompleted>(messages[0]);
+        EXPECT_EQ(done.scan, 3u);
+        ASSERT_FALSE(done.result.ok());
+        EXPECT_EQ(done.result.error(), c.text);
+    }
+}
+
+// Handing a result over can fail too (copying a large list may run out of memory). The task
+// then sends its failure instead; when even that is refused it ends quietly, and the next task
+// of its kind still runs.
+TEST(TaskRunnerTest, AFailedHandOverSendsTheFailureOrNothingAndTheNextTaskStillRuns) {
+    TempTree home;
+    ScopedEnv xdg("XDG_CONFIG_HOME", home.root_text());
+
+    struct Kind {
+        const char* name;
+        std::function<void(TaskRunner&)> start;
+        Message failure;
+    };
+    const std::vector<Kind> kinds{
+        {"scan",
+         [](TaskRunner& runner) {
+             runner.start(ScanTask{5, "/quick", "*"});
+         },
+         ScanCompleted{5, Error{"out of memory"}}},
+        {"save", [](TaskRunner& runner) { runner.start(SaveConfigTask{AppConfig{}}); },
+         ConfigSaved{Error{"out of memory"}}},
+        {"delete",
+         [&](TaskRunner& runner) { runner.start(DeleteFileTask{home.root_text() + "/none"}); },
+         FileDeleted{Error{"out of memory"}}},
+    };
+    for (const Kind& kind : kinds) {
+        for (int refusals : {1, 2}) {
+            SCOPED_TRACE(std::string(kind.name) + ", refused " + std::to_string(refusals));
+            Inbox inbox;
+            std::atomic<int> refused{0};
+            FakeWalk fake;
+            TaskRunner runner(
+                [&, deliver = inbox.deliver()](Message message) {
+                    if (refused.fetch_add(1) < refusals) {
+                        throw std::bad_alloc();
+                    }
+                    deliver(std::move(message));
+                },
+                fake.walk());
+
+            kind.start(runner);
+            if (refusals == 1) {
+                const auto first = inbox.wait_for(1);
+                ASSERT_EQ(first.size(), 1u);
+                EXPECT_EQ(debug_text(first[0]), debug_text(kind.failure));
+            } else {
+                ASSERT_TRUE(eventually([&] { return refused.load() == refusals; }));
+            }
+            kind.start(runner);
+
+            const auto messages = inbox.wait_for(refusals == 1 ? 2 : 1);
+            ASSERT_EQ(messages.size(), refusals == 1 ? 2u : 1u);
+            EXPECT_NE(debug_text(messages.back()), debug_text(kind.failure));
         }
     }
-    const std::size_t at_close = inbox.size();
-    std::this_thread::sleep_for(50ms); // anything still running would deliver by now
-    EXPECT_EQ(inbox.size(), at_close);
 }
 
 TEST(TaskRunnerTest, SavesInQuickSuccessionEndWithTheLastOneInTheFile) {
@@ -98,7 +328,8 @@ TEST(TaskRunnerTest, SavesInQuickSuccessionEndWithTheLastOneInTheFile) {
     auto messages = inbox.wait_for(saves);
     ASSERT_EQ(messages.size(), static_cast<std::size_t>(saves));
     for (const Message& m : messages) {
-        EXPECT_TRUE(std::get<ConfigSaved>(m).result.ok()) << std::get<ConfigSaved>(m).result.error();
+        EXPECT_TRUE(std::get<ConfigSaved>(m).result.ok())
+            << std::get<ConfigSaved>(m).result.error();
     }
     EXPECT_EQ(load_config().scan_filter, "*.f" + std::to_string(saves - 1));
 }

@@ -1,13 +1,16 @@
 // Runs every widget test class in one offscreen application.
 
+#include "closing_test.h"
 #include "file_scan_test.h"
 #include "folder_dialog_test.h"
 #include "help_screen_test.h"
+#include "hostile_tree_test.h"
 #include "look_test.h"
 #include "main_menu_test.h"
 #include "result_list_test.h"
 #include "row_actions_test.h"
 #include "settings_screen_test.h"
+#include "task_failure_test.h"
 #include "typing_test.h"
 #include "ui/application_setup.h"
 
@@ -31,11 +34,14 @@ int main(int argc, char* argv[]) {
     TypingTest typing;
     FolderDialogTest folder_dialog;
     LookTest look;
+    HostileTreeTest hostile_tree;
+    TaskFailureTest task_failure;
+    ClosingTest closing;
 
     int failures = 0;
     for (QObject* test : std::initializer_list<QObject*>{
              &main_menu, &file_scan, &result_list, &row_actions, &settings_screen, &help_screen,
-             &typing, &folder_dialog, &look}) {
+             &typing, &folder_dialog, &look, &hostile_tree, &task_failure, &closing}) {
         failures += QTest::qExec(test, argc, argv);
     }
     return failures == 0 ? 0 : 1;

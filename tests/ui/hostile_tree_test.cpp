@@ -1,0 +1,83 @@
+#include "hostile_tree_test.h"
+
+#include "ui_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantory::ui::testing {
+
+namespace {
+
+constexpr qint64 kib = 1024;
+
+// A file of `size` bytes under a name given as raw bytes, which need not be text. Qt cannot name
+// such a file, so QTemporaryDir would leave it behind; it is removed here.
+class RawFile {
+public:
+    RawFile(QByteArray path, qint64 size) : path_(std::move(path)) {
+        const int fd = ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        made_ = fd >= 0 && ::ftruncate(fd, size) == 0;
+        made_ = fd >= 0 && ::close(fd) == 0 && made_;
+    }
+    ~RawFile() { ::unlink(path_.constData()); }
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+
+    bool made() const { return made_; }
+
+private:
+    QByteArray path_;
+    bool made_ = false;
+};
+
+} // namespace
+
+// One tree with the names and kinds of entry that break careless code, scanned through the
+// window: a line break in a name, bytes that are not UTF-8, a name of 255 bytes (the longest
+// Linux allows), a FIFO (opening it would block the walk) and a link back to its own folder.
+void HostileTreeTest::awkward_entries_are_counted_summed_and_deletable() {
+    QTemporaryDir tree;
+    const QByteArray root = QFile::encodeName(tree.path());
+    const QString two_lines = tree.path() + "/two\nlines.txt";
+    QVERIFY(make_file(two_lines, 1536 * kib));
+    const RawFile not_text(root + "/not\xFF\xFEtext.bin", 1024 * kib);
+    QVERIFY(not_text.made());
+    const QString longest = QString(251, QLatin1Char('n')) + ".txt";
+    QVERIFY(make_file(tree.path() + "/" + longest, 512 * kib));
+    QVERIFY(::mkfifo((root + "/pipe").constData(), 0644) == 0);
+    QVERIFY(QDir().mkdir(tree.path() + "/loop"));
+    QVERIFY(::symlink(".", (root + "/loop/self").constData()) == 0);
+
+    ShellFixture fixture;
+    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(scan(fixture, tree.path()));
+
+    // Four files (the FIFO with no size) and six folders: loop, then loop/self entered again
+    // and again until the walk's depth limit records self without listing it.
+    QCOMPARE(find<QLabel>(fixture.window(), "foundLabel")->text(),
+             QStringLiteral("Found 10 items:"));
+    QCOMPARE(status_text(fixture.window()),
+             QStringLiteral("Scan complete! 4 files, 6 dirs. Size: 3.00 MB"));
+    QVERIFY(row_ending_with(fixture.window(), "/" + longest) != nullptr);
+    QVERIFY(row_ending_with(fixture.window(), "/pipe") != nullptr);
+    QVERIFY(row_ending_with(fixture.window(), QStringLiteral("/not\uFFFD\uFFFDtext.bin")));
+    QVERIFY(row_ending_with(fixture.window(), "/loop/self/self/self/self/self") != nullptr);
+
+    QWidget* row = row_ending_with(fixture.window(), "/two\nlines.txt");
+    QVERIFY(row != nullptr);
+    click(button_in(row, "Delete"));
+    click(button_in(row, "Yes, Delete"));
+
+    QTRY_COMPARE(status_text(fixture.window()), "Successfully deleted: " + two_lines);
+    QVERIFY(!QFile::exists(two_lines));
+    QCOMPARE(find<QLabel>(fixture.window(), "foundLabel")->text(),
+             QStringLiteral("Found 9 items:"));
+    QVERIFY(row_ending_with(fixture.window(), "/two\nlines.txt") == nullptr);
+}
+
+} // namespace vantory::ui::testing

@@ -1,0 +1,105 @@
+#include "task_failure_test.h"
+
+#include "ui/message_mailbox.h"
+#include "ui/widget_text.h"
+#include "ui_test_support.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <stdexcept>
+
+namespace vantory::ui::testing {
+
+namespace {
+
+// Opening a folder through a desktop service that fails in a way nobody planned for.
+class ThrowingHandler : public DefaultHandler {
+public:
+    explicit ThrowingHandler(std::function<void()> fail) : fail_(std::move(fail)) {}
+
+    bool open_with_default_handler(const std::string&) override {
+        fail_();
+        return true;
+    }
+
+private:
+    std::function<void()> fail_;
+};
+
+} // namespace
+
+void TaskFailureTest::a_handler_that_throws_loses_only_its_own_message() {
+    QObject receiver;
+    QStringList handled;
+    MessageMailbox mailbox(&receiver, [&](Message message) {
+        const std::string& text = std::get<ScanPathChanged>(message).text;
+        if (text == "first") {
+            throw std::runtime_error("handler failed");
+        }
+        handled.append(to_qstring(text));
+    });
+
+    mailbox.post(ScanPathChanged{"first"});
+    mailbox.post(ScanPathChanged{"second"});
+
+    QTRY_COMPARE(handled, QStringList{"second"});
+}
+
+void TaskFailureTest::a_walk_that_throws_ends_the_scan_with_its_failure() {
+    QTemporaryDir tree;
+    IsolatedHome home;
+    RecordingHandler handler;
+    AppShell shell(handler,
+                   [](const std::string&, const std::string&,
+                      std::stop_token) -> Result<std::vector<FileInfo>> {
+                       throw std::runtime_error("the listing broke down");
+                   });
+    shell.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell.window()));
+    click(button(shell.window(), "File & Scan"));
+    retype(find<QLineEdit>(shell.window(), "scanPathInput"), tree.path());
+    click(find<QPushButton>(shell.window(), "startScanButton"));
+
+    QTRY_COMPARE(status_text(shell.window()), QStringLiteral("Scan error: the listing broke down"));
+    QVERIFY(find<QWidget>(shell.window(), "startScanButton")->isVisible());
+    QVERIFY(!find<QWidget>(shell.window(), "stopScanButton")->isVisible());
+}
+
+void TaskFailureTest::a_failing_open_leaves_the_window_drawn_from_the_state_data() {
+    QTest::addColumn<bool>("standard");
+    QTest::newRow("a standard exception") << true;
+    QTest::newRow("anything else") << false;
+}
+
+void TaskFailureTest::a_failing_open_leaves_the_window_drawn_from_the_state() {
+    QFETCH(bool, standard);
+    QTemporaryDir tree;
+    const QString report = tree.path() + "/docs/report.txt";
+    QVERIFY(make_file(report, 10));
+    IsolatedHome home;
+    ThrowingHandler handler([standard] {
+        if (standard) {
+            throw std::runtime_error("no file manager");
+        }
+        throw 42;
+    });
+    AppShell shell(handler);
+    shell.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell.window()));
+    click(button(shell.window(), "File & Scan"));
+    retype(find<QLineEdit>(shell.window(), "scanPathInput"), tree.path());
+    click(find<QPushButton>(shell.window(), "startScanButton"));
+    QTRY_VERIFY(!shell.state().is_scanning);
+
+    click(button_in(row_ending_with(shell.window(), "/report.txt"), "Go to Folder"));
+
+    QCOMPARE(status_text(shell.window()), to_qstring(shell.state().status));
+    QCOMPARE(status_text(shell.window()), "Opened folder for: " + report);
+    QCOMPARE(visible_rows(shell.window()).size(), 2);
+    // The window goes on taking messages.
+    click(button(shell.window(), "Back to Main Menu"));
+    QVERIFY(button(shell.window(), "Exit") != nullptr);
+}
+
+} // namespace vantory::ui::testing
