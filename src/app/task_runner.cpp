@@ -122,7 +122,7 @@ void TaskRunner::start(SaveConfigTask task) {
 
 void TaskRunner::start(DeleteFileTask task) {
     deletions_.post([this, path = std::move(task.path)] {
-        Result<std::string> result{std::string{}};
+        Result<EntryPath> result{EntryPath{}};
         try {
             result = delete_file(path);
         } catch (...) {

@@ -90,7 +90,7 @@ void ResultList::ensure_rows(std::size_t count) {
 }
 
 void ResultList::render(const std::vector<FileInfo>& files, SizeUnit unit,
-                        const std::optional<std::string>& pending) {
+                        const std::optional<EntryPath>& pending) {
     const std::size_t shown = std::min(files.size(), max_rows);
     ensure_rows(shown);
     for (std::size_t i = 0; i < shown; ++i) {

@@ -69,10 +69,14 @@ void ResultRow::connect_controls() {
 }
 
 void ResultRow::render(const FileInfo& entry, SizeUnit unit,
-                       const std::optional<std::string>& pending) {
-    const bool confirming = !entry.is_dir && pending.has_value() && *pending == entry.path;
-    const bool same_text = shown_.valid && shown_.path == entry.path && shown_.size == entry.size &&
-                           shown_.is_dir == entry.is_dir && shown_.unit == unit;
+                       const std::optional<EntryPath>& pending) {
+    // Every row whose text is the waiting one shows the confirmation, compared as text.
+    const bool confirming = !entry.is_dir && pending.has_value() && pending->text == entry.path;
+    // A row handed another entry with the same text still acts on that other entry from now on.
+    shown_.path.system = entry.system_path;
+    const bool same_text = shown_.valid && shown_.path.text == entry.path &&
+                           shown_.size == entry.size && shown_.is_dir == entry.is_dir &&
+                           shown_.unit == unit;
     if (same_text && shown_.confirming == confirming) {
         return;
     }
@@ -111,7 +115,8 @@ void ResultRow::render(const FileInfo& entry, SizeUnit unit,
         confirm_->setVisible(false);
         cancel_->setVisible(false);
     }
-    shown_ = Shown{entry.path, entry.size, entry.is_dir, unit, confirming, true};
+    shown_ =
+        Shown{{entry.path, entry.system_path}, entry.size, entry.is_dir, unit, confirming, true};
 }
 
 } // namespace vantory::ui

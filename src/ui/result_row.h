@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/entry_path.h"
 #include "scan/file_info.h"
 #include "scan/size_unit.h"
 #include "ui/message_sink.h"
@@ -22,11 +23,11 @@ class ResultRow : public PanelContainer {
 public:
     ResultRow(std::size_t index, MessageSink send, QWidget* parent = nullptr);
 
-    void render(const FileInfo& entry, SizeUnit unit, const std::optional<std::string>& pending);
+    void render(const FileInfo& entry, SizeUnit unit, const std::optional<EntryPath>& pending);
 
 private:
     struct Shown {
-        std::string path;
+        EntryPath path;
         std::uint64_t size = 0;
         bool is_dir = false;
         SizeUnit unit = SizeUnit::MB;

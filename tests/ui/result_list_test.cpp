@@ -104,7 +104,7 @@ void ResultListTest::confirmation_shows_in_file_rows_with_the_pending_path() {
                                {"/d/sub", 0, true, 0},
                                {"/d/a.txt", 10, false, 0},
                                {"/d/b.txt", 10, false, 0}});
-    app.pending_delete = pending.toStdString();
+    app.pending_delete = EntryPath{pending.toStdString(), {}};
 
     drawn.window.render(app);
 
@@ -156,7 +156,7 @@ void ResultListTest::rendering_again_keeps_the_scroll_position() {
     bar->setValue(1000);
 
     app.status = "something else";
-    app.pending_delete = "/data/file-30.txt";
+    app.pending_delete = EntryPath{"/data/file-30.txt", {}};
     drawn.window.render(app);
     QCoreApplication::processEvents();
 
