@@ -28,7 +28,7 @@ public:
 };
 
 // Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for as long as it lives, so the
-// settings file is read from and written to that folder only.
+// settings file is read from and written to that folder only, and so would Qt's own settings.
 class IsolatedHome {
 public:
     IsolatedHome();
