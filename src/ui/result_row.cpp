@@ -2,6 +2,7 @@
 
 #include "scan/size_text.h"
 #include "ui/button_kind.h"
+#include "ui/elided_label.h"
 #include "ui/widget_text.h"
 
 #include <QHBoxLayout>
@@ -24,9 +25,10 @@ ResultRow::ResultRow(std::size_t index, MessageSink send, QWidget* parent)
     layout_->setContentsMargins(5, 5, 5, 5);
     layout_->setSpacing(10);
 
-    label_ = make_text(QString(), row_text_px, this);
+    label_ = new ElidedLabel(this);
+    set_pixel_size(label_, row_text_px);
     label_->setObjectName(QStringLiteral("rowLabel"));
-    // Long paths are cut at the row's edge instead of widening the list.
+    // Long paths are shortened in the middle instead of widening the list.
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout_->addWidget(label_, 1, Qt::AlignVCenter);
 
@@ -52,6 +54,16 @@ void ResultRow::build_confirmation() {
     QWidget::setTabOrder(delete_, confirm_);
     QWidget::setTabOrder(confirm_, cancel_);
     connect_controls();
+}
+
+// A screen reader reads a row's buttons without the row around them; each names its entry.
+void ResultRow::name_buttons(const QString& path) {
+    go_to_folder_->setAccessibleName(QStringLiteral("Go to Folder %1").arg(path));
+    delete_->setAccessibleName(QStringLiteral("Delete %1").arg(path));
+    if (confirm_ != nullptr) {
+        confirm_->setAccessibleName(QStringLiteral("Yes, Delete %1").arg(path));
+        cancel_->setAccessibleName(QStringLiteral("Cancel %1").arg(path));
+    }
 }
 
 // Called once the plain buttons exist and again once the confirmation exists; each call wires
@@ -81,13 +93,15 @@ void ResultRow::render(const FileInfo& entry, SizeUnit unit,
         return;
     }
     if (!same_text) {
-        const QString text = to_qstring(entry_row_text(entry, unit));
-        label_->setText(text);
-        // A long path is cut off at the row's edge; hovering shows it whole.
-        label_->setToolTip(text);
+        // A long path is shortened in the middle; hovering shows it whole.
+        label_->setText(to_qstring(entry_row_text(entry, unit)));
     }
-    if (confirming && confirm_ == nullptr) {
+    const bool built = confirming && confirm_ == nullptr;
+    if (built) {
         build_confirmation();
+    }
+    if (!same_text || built) {
+        name_buttons(to_qstring(entry.path));
     }
 
     // A keyboard user who pressed Delete lands on Cancel, the safe answer, and one who answered

@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace vantory::ui {
 
+class ElidedLabel;
+
 // One striped row of the result list. Rows are kept and handed new entries, so a render only
 // touches what differs from the entry the row showed before.
 class ResultRow : public PanelContainer {
@@ -37,11 +39,12 @@ private:
 
     void build_confirmation();
     void connect_controls();
+    void name_buttons(const QString& path);
 
     MessageSink send_;
     Shown shown_;
     QHBoxLayout* layout_ = nullptr;
-    QLabel* label_ = nullptr;
+    ElidedLabel* label_ = nullptr;
     QPushButton* go_to_folder_ = nullptr;
     QPushButton* delete_ = nullptr;
     // Most rows never ask for confirmation; these are built the first time one does.
