@@ -55,7 +55,8 @@ struct FolderDialogTask {
 
 // Hands a folder to the desktop's default handler, right away on the UI thread. Answers nothing.
 struct OpenPathTask {
-    std::filesystem::path path; // absolute, in the system's own form
+    // In the system's own form; absolute, unless it is a bare root or empty.
+    std::filesystem::path path;
 
     // Byte for byte: std::filesystem::path's own == takes "a//b" and "a/b" as equal.
     friend bool operator==(const OpenPathTask& a, const OpenPathTask& b) {

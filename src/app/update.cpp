@@ -156,7 +156,7 @@ struct Handlers {
         const std::filesystem::path entry(message.path.system);
         std::optional<std::filesystem::path> parent = parent_folder(entry);
         if (!parent) {
-            return OpenPathTask{against_working_folder(entry)};
+            return OpenPathTask{entry}; // a root, or nothing at all: handed over as it is
         }
         app.status = status::opened_folder(message.path.text);
         return OpenPathTask{against_working_folder(*parent)};

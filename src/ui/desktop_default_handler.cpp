@@ -11,9 +11,13 @@ QUrl local_file_url(const std::filesystem::path& path) {
     // QString is UTF-16 like the path, unpaired surrogates included.
     return QUrl::fromLocalFile(QString::fromStdWString(path.native()));
 #else
-    // Decoding the bytes as text would turn a name that is not valid UTF-8 into another name.
+    // Decoding the bytes as text would turn a name that is not valid UTF-8 into another name;
+    // percent-encoded, QUrl keeps them as they are.
     const QByteArray bytes(path.native().data(), static_cast<qsizetype>(path.native().size()));
-    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
+    QUrl url;
+    url.setScheme(QStringLiteral("file"));
+    url.setPath(QString::fromLatin1(bytes.toPercentEncoding("/")), QUrl::TolerantMode);
+    return url;
 #endif
 }
 

@@ -13,14 +13,13 @@ class ElidedLabel : public QLabel {
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);
 
-    // The text as it is drawn at the label's current width.
-    QString shown_text() const;
-
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The text as it is drawn at the label's current width.
+    QString shown_text() const;
     QString whole_text_tooltip(const QPoint& at) const;
 };
 

@@ -253,6 +253,8 @@ std::vector<UpdateCase> update_cases() {
          [](App& a) { a.status = "Opened folder for: /data/photos"; }, OpenPathTask{"/data"}},
         {"a root has no parent: it is opened itself, status kept", nothing,
          constant(OpenFolder{entry("/")}), nothing, OpenPathTask{"/"}},
+        {"the empty text has no parent: it is handed over as it is, status kept", nothing,
+         constant(OpenFolder{entry("")}), nothing, OpenPathTask{""}},
         {"a bare name's folder is the working folder, never the entry itself", nothing,
          constant(OpenFolder{entry("report.exe")}),
          [](App& a) { a.status = "Opened folder for: report.exe"; },
