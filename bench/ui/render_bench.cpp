@@ -104,7 +104,7 @@ struct RenderLoop {
 
 class NoDefaultHandler : public vantory::DefaultHandler {
 public:
-    bool open_with_default_handler(const std::string&) override { return true; }
+    bool open_with_default_handler(const std::filesystem::path&) override { return true; }
 };
 
 double qapplication_ms = 0;

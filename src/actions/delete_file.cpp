@@ -2,14 +2,16 @@
 
 #include "platform/platform.h"
 
+#include <utility>
+
 namespace vantory {
 
-Result<std::string> delete_file(const std::string& path) {
-    const Result<void> removed = platform::remove_file(path);
+Result<EntryPath> delete_file(EntryPath entry) {
+    const Result<void> removed = platform::remove_file(std::filesystem::path(entry.system));
     if (!removed.ok()) {
         return Error{removed.error()};
     }
-    return path;
+    return entry;
 }
 
 } // namespace vantory

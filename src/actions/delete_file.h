@@ -1,12 +1,12 @@
 #pragma once
 
+#include "actions/entry_path.h"
 #include "platform/result.h"
-
-#include <string>
 
 namespace vantory {
 
-// Removes one file (never a folder). Gives `path` back on success, else the system's error text.
-Result<std::string> delete_file(const std::string& path);
+// Removes the file (never a folder) at the entry's system path. Gives the entry back on
+// success, else the system's error text.
+Result<EntryPath> delete_file(EntryPath entry);
 
 } // namespace vantory

@@ -1,20 +1,25 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
-#include <string>
 
 namespace vantory {
 
-// The path without its last component (the empty text for a bare name); nothing for the empty
-// text or a bare root.
-std::optional<std::string> parent_folder(const std::string& path);
+// The path without its last component (the empty path for a bare name); nothing for the empty
+// path or a bare root.
+std::optional<std::filesystem::path> parent_folder(const std::filesystem::path& path);
+
+// The path made absolute against the program's working folder; the empty path stands for that
+// folder itself. A file manager cannot open a relative file URL. When the working folder cannot
+// be found the path is given back as it is.
+std::filesystem::path against_working_folder(const std::filesystem::path& path);
 
 // Hands a path to the desktop's default handler (for a folder: the file manager). The window
 // implements it; tests use a recording fake.
 class DefaultHandler {
 public:
     virtual ~DefaultHandler() = default;
-    virtual bool open_with_default_handler(const std::string& path) = 0;
+    virtual bool open_with_default_handler(const std::filesystem::path& path) = 0;
 };
 
 } // namespace vantory

@@ -15,15 +15,17 @@ namespace vantory {
 
 // The one state record of the program. Only initial_state() and update() change it.
 struct App {
-    AppConfig config;       // settings in force
-    std::string status;     // the status line
+    AppConfig config;                  // settings in force
+    std::string status;                // the status line
     std::string settings_filter;       // draft on the Settings screen
     std::string settings_default_path; // draft on the Settings screen
     std::vector<FileInfo> files;       // in sort_order after ScanCompleted and SortChanged
     std::string scan_path;
-    std::optional<std::string> pending_delete; // path waiting for Yes or Cancel
+    // The entry waiting for Yes or Cancel: rows show the confirmation by its text, and Yes
+    // removes the file at its system path, the one whose Delete was pressed.
+    std::optional<EntryPath> pending_delete;
     bool is_scanning = false;
-    SizeUnit settings_unit = SizeUnit::MB;               // draft on the Settings screen
+    SizeUnit settings_unit = SizeUnit::MB; // draft on the Settings screen
     Screen screen = Screen::MainMenu;
     SortOrder settings_default_sort = SortOrder::NameAZ; // draft on the Settings screen
     SortOrder sort_order = SortOrder::NameAZ;

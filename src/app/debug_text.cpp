@@ -9,7 +9,7 @@ namespace {
 
 // Quotes a text the way a reader of a failure report wants to see it: control characters and
 // quotes escaped, everything else as is.
-std::string quoted(std::string_view text) {
+std::string in_quotes(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         switch (c) {
@@ -34,12 +34,12 @@ std::string quoted(std::string_view text) {
 }
 
 std::string optional_text(const std::optional<std::string>& text) {
-    return text ? "Some(" + quoted(*text) + ")" : "None";
+    return text ? "Some(" + in_quotes(*text) + ")" : "None";
 }
 
 template <class T> std::string result_text(const Result<T>& result, std::string ok_text) {
     if (!result.ok()) {
-        return "Err(" + quoted(result.error()) + ")";
+        return "Err(" + in_quotes(result.error()) + ")";
     }
     return "Ok(" + ok_text + ")";
 }
@@ -64,7 +64,7 @@ struct MessageText {
     std::string operator()(const BackToMainMenu&) const { return "BackToMainMenu"; }
     std::string operator()(const ExitApp&) const { return "ExitApp"; }
     std::string operator()(const ScanPathChanged& m) const {
-        return "ScanPathChanged(" + quoted(m.text) + ")";
+        return "ScanPathChanged(" + in_quotes(m.text) + ")";
     }
     std::string operator()(const ScanCompleted& m) const {
         std::string files = m.result.ok() ? files_text(m.result.value()) : "";
@@ -72,7 +72,7 @@ struct MessageText {
                ", result: " + result_text(m.result, files) + " }";
     }
     std::string operator()(const ScanFilterChanged& m) const {
-        return "ScanFilterChanged(" + quoted(m.text) + ")";
+        return "ScanFilterChanged(" + in_quotes(m.text) + ")";
     }
     std::string operator()(const UnitChanged& m) const {
         return "UnitChanged(" + debug_text(m.unit) + ")";
@@ -82,16 +82,16 @@ struct MessageText {
         return "ConfigSaved(" + result_text(m.result, "()") + ")";
     }
     std::string operator()(const RequestDelete& m) const {
-        return "RequestDelete(" + quoted(m.path) + ")";
+        return "RequestDelete(" + in_quotes(m.path.text) + ")";
     }
     std::string operator()(const ConfirmDelete&) const { return "ConfirmDelete"; }
     std::string operator()(const CancelDelete&) const { return "CancelDelete"; }
     std::string operator()(const FileDeleted& m) const {
-        std::string path = m.result.ok() ? quoted(m.result.value()) : "";
+        std::string path = m.result.ok() ? in_quotes(m.result.value().text) : "";
         return "FileDeleted(" + result_text(m.result, path) + ")";
     }
     std::string operator()(const OpenFolder& m) const {
-        return "OpenFolder(" + quoted(m.path) + ")";
+        return "OpenFolder(" + in_quotes(m.path.text) + ")";
     }
     std::string operator()(const BrowseScanPathPressed&) const { return "BrowseScanPathPressed"; }
     std::string operator()(const ScanPathSelected& m) const {
@@ -104,7 +104,7 @@ struct MessageText {
         return "DefaultPathSelected(" + optional_text(m.path) + ")";
     }
     std::string operator()(const DefaultPathChanged& m) const {
-        return "DefaultPathChanged(" + quoted(m.text) + ")";
+        return "DefaultPathChanged(" + in_quotes(m.text) + ")";
     }
     std::string operator()(const SortChanged& m) const {
         return "SortChanged(" + debug_text(m.order) + ")";
@@ -117,15 +117,23 @@ struct MessageText {
 } // namespace
 
 std::string debug_text(const FileInfo& entry) {
-    return "FileInfo { path: " + quoted(entry.path) + ", size: " + std::to_string(entry.size) +
+    return "FileInfo { path: " + in_quotes(entry.path) + ", size: " + std::to_string(entry.size) +
            ", is_dir: " + (entry.is_dir ? "true" : "false") +
            ", modified: " + std::to_string(entry.modified) + " }";
 }
 
-std::string debug_text(Screen screen) { return std::string(name(screen)); }
-std::string debug_text(SizeUnit unit) { return std::string(name(unit)); }
-std::string debug_text(SortOrder order) { return std::string(name(order)); }
+std::string debug_text(Screen screen) {
+    return std::string(name(screen));
+}
+std::string debug_text(SizeUnit unit) {
+    return std::string(name(unit));
+}
+std::string debug_text(SortOrder order) {
+    return std::string(name(order));
+}
 
-std::string debug_text(const Message& message) { return std::visit(MessageText{}, message); }
+std::string debug_text(const Message& message) {
+    return std::visit(MessageText{}, message);
+}
 
 } // namespace vantory

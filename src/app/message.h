@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/entry_path.h"
 #include "app/screen.h"
 #include "platform/result.h"
 #include "scan/file_info.h"
@@ -44,15 +45,15 @@ struct ConfigSaved {
     Result<void> result;
 };
 struct RequestDelete {
-    std::string path;
+    EntryPath path; // of the row whose Delete was pressed
 };
 struct ConfirmDelete {};
 struct CancelDelete {};
 struct FileDeleted {
-    Result<std::string> result{std::string{}}; // the deleted path, or the failure
+    Result<EntryPath> result{EntryPath{}}; // the deleted entry, or the failure
 };
 struct OpenFolder {
-    std::string path;
+    EntryPath path; // of the row whose Go to Folder was pressed
 };
 struct BrowseScanPathPressed {};
 struct ScanPathSelected {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "actions/entry_path.h"
 #include "app/message.h"
 #include "settings/app_config.h"
 
+#include <filesystem>
 #include <string>
 #include <variant>
 
@@ -36,7 +38,7 @@ struct SaveConfigTask {
 
 // Removes one file; answers with FileDeleted.
 struct DeleteFileTask {
-    std::string path;
+    EntryPath path;
 
     friend bool operator==(const DeleteFileTask&, const DeleteFileTask&) = default;
 };
@@ -53,9 +55,13 @@ struct FolderDialogTask {
 
 // Hands a folder to the desktop's default handler, right away on the UI thread. Answers nothing.
 struct OpenPathTask {
-    std::string path;
+    // In the system's own form; absolute, unless it is a bare root or empty.
+    std::filesystem::path path;
 
-    friend bool operator==(const OpenPathTask&, const OpenPathTask&) = default;
+    // Byte for byte: std::filesystem::path's own == takes "a//b" and "a/b" as equal.
+    friend bool operator==(const OpenPathTask& a, const OpenPathTask& b) {
+        return a.path.native() == b.path.native();
+    }
 };
 
 // Ends the process at once; tasks in flight are abandoned.

@@ -122,9 +122,9 @@ struct Handlers {
         if (!app.pending_delete) {
             return {};
         }
-        std::string path = std::move(*app.pending_delete);
+        EntryPath path = std::move(*app.pending_delete);
         app.pending_delete.reset();
-        app.status = status::deleting(path);
+        app.status = status::deleting(path.text);
         return DeleteFileTask{std::move(path)};
     }
 
@@ -139,23 +139,27 @@ struct Handlers {
             app.status = status::delete_error(message.result.error());
             return {};
         }
-        const std::string& path = message.result.value();
-        auto first = std::find_if(app.files.begin(), app.files.end(),
-                                  [&](const FileInfo& entry) { return entry.path == path; });
+        const EntryPath& deleted = message.result.value();
+        // The entry of the file that went, not merely the first with its text: another entry
+        // can show the same text for a name that is not valid text.
+        auto first = std::find_if(app.files.begin(), app.files.end(), [&](const FileInfo& entry) {
+            return entry.path == deleted.text && entry.system_path == deleted.system;
+        });
         if (first != app.files.end()) {
             app.files.erase(first);
         }
-        app.status = status::deleted(path);
+        app.status = status::deleted(deleted.text);
         return {};
     }
 
     MaybeTask operator()(OpenFolder& message) {
-        std::optional<std::string> parent = parent_folder(message.path);
+        const std::filesystem::path entry(message.path.system);
+        std::optional<std::filesystem::path> parent = parent_folder(entry);
         if (!parent) {
-            return OpenPathTask{std::move(message.path)};
+            return OpenPathTask{entry}; // a root, or nothing at all: handed over as it is
         }
-        app.status = status::opened_folder(message.path);
-        return OpenPathTask{std::move(*parent)};
+        app.status = status::opened_folder(message.path.text);
+        return OpenPathTask{against_working_folder(*parent)};
     }
 
     MaybeTask operator()(BrowseScanPathPressed&) {

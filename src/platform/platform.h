@@ -20,7 +20,7 @@ std::optional<std::filesystem::path> home_folder();
 std::string error_text(int code);
 
 // Removes one file, never a folder. Gives the system's error text on failure.
-Result<void> remove_file(const std::string& path);
+Result<void> remove_file(const std::filesystem::path& path);
 
 enum class PathKind { Missing, Folder, Other };
 

@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/system_path.h"
 #include "platform/utf8_text.h"
 
 #include <cerrno>
@@ -14,8 +15,8 @@ namespace vantory::platform {
 namespace {
 
 // A path the kernel would silently cut at its first NUL byte names some other entry.
-bool has_nul_byte(const std::string& path) {
-    return path.find('\0') != std::string::npos;
+bool has_nul_byte(std::string_view path) {
+    return path.find('\0') != std::string_view::npos;
 }
 
 // glibc declares the GNU strerror_r (returns the text) when _GNU_SOURCE is on, as g++ always
@@ -82,8 +83,8 @@ std::string error_text(int code) {
     return text + " (os error " + std::to_string(code) + ")";
 }
 
-Result<void> remove_file(const std::string& path) {
-    if (has_nul_byte(path)) {
+Result<void> remove_file(const std::filesystem::path& path) {
+    if (has_nul_byte(path.native())) {
         return Error{error_text(EINVAL)};
     }
     // unlink never removes a folder (EISDIR on Linux) and removes a link, not what it points to.
@@ -106,6 +107,10 @@ PathKind path_kind(const std::string& path) {
 
 std::string path_to_text(const std::filesystem::path& path) {
     return repair_utf8(path.native());
+}
+
+SystemPath system_path_from_text(std::string_view text) {
+    return SystemPath(text);
 }
 
 } // namespace vantory::platform

@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/system_path.h"
 #include "platform/utf8_text.h"
 #include "platform/windows_api.h"
 #include "platform/windows_text.h"
@@ -33,8 +34,12 @@ std::optional<std::filesystem::path> known_folder(const KNOWNFOLDERID& id) {
     return folder;
 }
 
-bool has_nul_byte(const std::string& path) {
-    return path.find('\0') != std::string::npos;
+bool has_nul_byte(std::string_view path) {
+    return path.find('\0') != std::string_view::npos;
+}
+
+bool has_nul_unit(std::wstring_view path) {
+    return path.find(L'\0') != std::wstring_view::npos;
 }
 
 // FileDispositionInfoEx (Windows 10 1607) and the read-only flag (1809) are hidden behind
@@ -119,11 +124,11 @@ std::string error_text(int code) {
     return text + " (os error " + std::to_string(code) + ")";
 }
 
-Result<void> remove_file(const std::string& path) {
-    if (has_nul_byte(path)) {
+Result<void> remove_file(const std::filesystem::path& path) {
+    const std::wstring& wide = path.native();
+    if (has_nul_unit(wide)) {
         return Error{error_text(ERROR_INVALID_NAME)};
     }
-    const std::wstring wide = to_wide(path);
     if (DeleteFileW(wide.c_str()) != FALSE) {
         return {};
     }
@@ -152,6 +157,10 @@ PathKind path_kind(const std::string& path) {
 
 std::string path_to_text(const std::filesystem::path& path) {
     return from_wide(path.native());
+}
+
+SystemPath system_path_from_text(std::string_view text) {
+    return to_wide(text);
 }
 
 } // namespace vantory::platform

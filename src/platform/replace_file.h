@@ -7,13 +7,21 @@
 
 namespace vantory::platform {
 
-// Gives `target` exactly `content`, all or nothing: the bytes go to a fresh temporary file in
-// the same folder, reach the disk, and only then take the target's name in one rename. A
-// process ended at any moment leaves either the old file or the new one, never a mix. On
-// failure the temporary file is removed and the target is untouched. Errors carry the system's
-// text. Not safe against a second writer of the same target: callers serialise their writes.
-// A link at `target` stays a link: the file it names is the one replaced, as a plain write
-// through the link would have changed that file.
+// Gives `target` exactly `content` and keeps what a plain write into the file would keep.
+//
+// Where it can, all or nothing: the bytes go to a fresh temporary file in the same folder, which
+// takes the old file's permissions, owner and group, reaches the disk, and only then takes the
+// target's name in one rename. A process ended at any moment leaves either the old file or the
+// new one, never a mix; a temporary file left by an ended save is removed by the next one.
+//
+// Where a rename would change what a plain write keeps, the file is written in place instead
+// (truncated, written, flushed to disk): when it has other hard links, when it is not a regular
+// file, when no file may be made in its folder, or when its owner cannot be given to a new file.
+//
+// A file the user may not write, a link loop and the like fail as a plain write would, and
+// leave everything as it was. Errors carry the system's text. A link at `target` stays a link:
+// the file it names is the one written. Not safe against a second writer of the same target:
+// callers serialise their writes.
 Result<void> replace_file(const std::filesystem::path& target, std::string_view content);
 
 } // namespace vantory::platform

@@ -1,10 +1,12 @@
 #include "platform/link_target.h"
 #include "platform/platform.h"
 #include "platform/replace_file.h"
+#include "platform/temporary_name.h"
 #include "platform/windows_api.h"
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
 
 namespace vantory::platform {
@@ -13,16 +15,82 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path temporary_name_beside(const fs::path& target) {
-    static std::atomic<unsigned> counter{0};
-    std::wstring name = L"." + target.filename().wstring() + L"." +
-                        std::to_wstring(GetCurrentProcessId()) + L"." +
-                        std::to_wstring(counter.fetch_add(1)) + L".tmp";
-    return target.parent_path() / name;
+// Closes the handle it holds, whichever way a step ends.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() { close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    HANDLE get() const { return handle_; }
+    bool is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void close() {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle_);
+            handle_ = INVALID_HANDLE_VALUE;
+        }
+    }
+
+private:
+    HANDLE handle_;
+};
+
+Result<void> error_of(DWORD code) {
+    return Error{error_text(static_cast<int>(code))};
 }
 
 Result<void> last_error() {
-    return Error{error_text(static_cast<int>(GetLastError()))};
+    return error_of(GetLastError());
+}
+
+fs::path folder_of(const fs::path& target) {
+    return target.has_parent_path() ? target.parent_path() : fs::path(L".");
+}
+
+fs::path temporary_path_beside(const fs::path& target) {
+    static std::atomic<std::uint64_t> counter{0};
+    return folder_of(target) /
+           temporary_name(target.filename().native(), GetCurrentProcessId(), counter.fetch_add(1));
+}
+
+bool process_has_ended(std::uint64_t id) {
+    if (id > MAXDWORD) {
+        return false;
+    }
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) {
+        // Access denied means a process that runs under another account.
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    }
+    DWORD exit_code = 0;
+    const bool ended =
+        GetExitCodeProcess(process, &exit_code) != FALSE && exit_code != STILL_ACTIVE;
+    CloseHandle(process);
+    return ended;
+}
+
+// A save killed between writing its temporary file and moving it leaves that file behind. Such
+// files of ended processes (and of this one: its saves of one target never overlap) are
+// removed; those of a process still running may be a save in progress and stay.
+void remove_leftovers(const fs::path& target) {
+    const std::wstring target_name = target.filename().native();
+    const fs::path pattern = folder_of(target) / (L"." + target_name + L".*.tmp");
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    const std::uint64_t own_process = GetCurrentProcessId();
+    do {
+        const std::optional<std::uint64_t> owner =
+            temporary_name_owner(found.cFileName, target_name);
+        if (owner && (*owner == own_process || process_has_ended(*owner))) {
+            DeleteFileW((folder_of(target) / found.cFileName).c_str());
+        }
+    } while (FindNextFileW(search, &found) != FALSE);
+    FindClose(search);
 }
 
 Result<void> write_all(HANDLE handle, std::string_view content) {
@@ -37,41 +105,122 @@ Result<void> write_all(HANDLE handle, std::string_view content) {
     return {};
 }
 
+// What a plain write does: the file keeps its identity, and with it its attributes, security,
+// links and streams, at the price of a window in which a crash leaves it partly written.
+Result<void> write_in_place(Handle& file, std::string_view content) {
+    LARGE_INTEGER start{};
+    if (SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) == FALSE ||
+        SetEndOfFile(file.get()) == FALSE) {
+        return last_error();
+    }
+    Result<void> written = write_all(file.get(), content);
+    if (written.ok() && FlushFileBuffers(file.get()) == FALSE) {
+        written = last_error();
+    }
+    file.close();
+    return written;
+}
+
+// Whether a temporary file that could not be made rules out writing in place too: when the disk
+// is full, truncating the old file first would lose it and gain nothing.
+bool rules_out_writing_in_place(DWORD code) {
+    return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL;
+}
+
+// The atomic way: a fresh file beside the target takes the target's place. ReplaceFileW gives
+// it the old file's attributes and security. Nothing when no fresh file may be made in the
+// folder: the caller then writes in place instead.
+std::optional<Result<void>> replace_by_move(const fs::path& target, bool exists,
+                                            std::string_view content) {
+    fs::path temporary;
+    HANDLE created = INVALID_HANDLE_VALUE;
+    // CREATE_NEW fails on a name that exists, so a stale file of an ended process is never reused.
+    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = temporary_path_beside(target);
+        created = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+            const DWORD code = GetLastError();
+            if (rules_out_writing_in_place(code)) {
+                return error_of(code);
+            }
+            return std::nullopt;
+        }
+    }
+    if (created == INVALID_HANDLE_VALUE) {
+        return error_of(ERROR_FILE_EXISTS);
+    }
+    Handle file(created);
+
+    Result<void> written = write_all(file.get(), content);
+    if (written.ok() && FlushFileBuffers(file.get()) == FALSE) {
+        written = last_error();
+    }
+    file.close();
+    if (written.ok()) {
+        const BOOL moved =
+            exists ? ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                                  REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                   : MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        if (moved == FALSE) {
+            written = last_error();
+        }
+    }
+    if (!written.ok()) {
+        DeleteFileW(temporary.c_str());
+    }
+    return written;
+}
+
 } // namespace
 
 Result<void> replace_file(const fs::path& link_or_target, std::string_view content) {
     const fs::path target = link_target(link_or_target);
-    fs::path temporary;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    // CREATE_NEW fails on a name that exists, so a stale file of an ended process is never reused.
-    for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = temporary_name_beside(target);
-        handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+    remove_leftovers(target);
+
+    // Opening the file for writing asks the system what a plain write would be told: a
+    // read-only file, one the user may not write, a folder, a link loop all fail here, before
+    // anything changes. The file is not truncated yet.
+    Handle file(CreateFileW(link_or_target.c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.is_open()) {
+        const DWORD code = GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND) {
+            return error_of(code);
+        }
+        if (std::optional<Result<void>> created = replace_by_move(target, false, content)) {
+            return *created;
+        }
+        Handle fresh(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!fresh.is_open()) {
             return last_error();
         }
-    }
-    if (handle == INVALID_HANDLE_VALUE) {
-        return Error{error_text(ERROR_FILE_EXISTS)};
+        return write_in_place(fresh, content);
     }
 
-    Result<void> written = write_all(handle, content);
-    if (written.ok() && FlushFileBuffers(handle) == FALSE) {
-        written = last_error();
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileInformationByHandle(file.get(), &information) == FALSE) {
+        return last_error();
     }
-    CloseHandle(handle);
-    if (!written.ok()) {
-        DeleteFileW(temporary.c_str());
-        return written;
+    // A second name of the file would keep the old text after a move; a device is not a file
+    // that a move may replace.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK || information.nNumberOfLinks > 1) {
+        return write_in_place(file, content);
     }
-    if (MoveFileExW(temporary.c_str(), target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == FALSE) {
-        Result<void> failure = last_error();
-        DeleteFileW(temporary.c_str());
-        return failure;
+    // ReplaceFileW needs the old file free of this handle's write access.
+    file.close();
+    if (std::optional<Result<void>> replaced = replace_by_move(target, true, content)) {
+        return *replaced;
     }
-    return {};
+    Handle again(CreateFileW(link_or_target.c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!again.is_open()) {
+        return last_error();
+    }
+    return write_in_place(again, content);
 }
 
 } // namespace vantory::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system_path.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,9 @@ struct FileInfo {
     std::uint64_t size = 0; // bytes; always 0 for a folder
     bool is_dir = false;
     std::uint64_t modified = 0; // whole seconds since the Unix epoch; 0 before 1970
+    // The same path as the system names it. `path` repairs names that are not valid text, so
+    // two entries can share a text; this one always names the entry itself.
+    platform::SystemPath system_path{};
 
     friend bool operator==(const FileInfo&, const FileInfo&) = default;
 };

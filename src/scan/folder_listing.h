@@ -4,6 +4,8 @@
 // metadata of each entry read following links. scanner.cpp holds the walk itself; one
 // implementation file per platform (folder_listing_posix.cpp, folder_listing_windows.cpp).
 
+#include "platform/system_path.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,6 +61,9 @@ public:
     // Appends the text form of the current entry's name: valid UTF-8, with each part that has
     // no text form replaced by U+FFFD.
     void append_name_text(std::string& out) const;
+
+    // Appends the current entry's name exactly as the system gave it.
+    void append_system_name(platform::SystemPath& out) const;
 
     // Reads the current entry's metadata by its path, following links. False when that fails
     // (a broken link, access denied, the entry vanished).

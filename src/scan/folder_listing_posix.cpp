@@ -1,6 +1,5 @@
-#include "scan/folder_listing.h"
-
 #include "platform/utf8_text.h"
+#include "scan/folder_listing.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,7 +9,9 @@
 
 namespace vantory::scan_detail {
 
-bool needs_separator(std::string_view folder) { return !folder.ends_with('/'); }
+bool needs_separator(std::string_view folder) {
+    return !folder.ends_with('/');
+}
 
 namespace {
 
@@ -47,7 +48,9 @@ FolderListing::~FolderListing() {
     }
 }
 
-bool FolderListing::is_open() const { return dir_ != nullptr; }
+bool FolderListing::is_open() const {
+    return dir_ != nullptr;
+}
 
 bool FolderListing::next() {
     if (dir_ == nullptr) {
@@ -70,10 +73,16 @@ bool FolderListing::next() {
     }
 }
 
-std::string_view FolderListing::native_name() const { return {name_, name_length_}; }
+std::string_view FolderListing::native_name() const {
+    return {name_, name_length_};
+}
 
 void FolderListing::append_name_text(std::string& out) const {
     platform::append_repaired_utf8(out, native_name());
+}
+
+void FolderListing::append_system_name(platform::SystemPath& out) const {
+    out.append(name_, name_length_);
 }
 
 bool FolderListing::read_metadata(EntryMetadata& metadata) const {

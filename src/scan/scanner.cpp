@@ -3,6 +3,8 @@
 #include "scan/folder_listing.h"
 #include "scan/name_filter.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <utility>
 
 namespace vantory {
@@ -24,38 +26,53 @@ bool may_enter(unsigned depth, const std::vector<FileInfo>& list) {
     return depth <= max_listed_depth && list.size() <= soft_entry_limit;
 }
 
-// Lists one open folder whose path text is `text` (a buffer shared by the whole walk: each level
-// appends its entry's name and cuts it off again, so forming a path allocates nothing).
-void list_folder(FolderListing& listing, std::string& text, unsigned depth, const Walk& walk) {
-    const std::size_t base = text.size();
-    if (scan_detail::needs_separator(text)) {
-        text.push_back(scan_detail::path_separator);
+// The path of the folder being listed, as text and as the system names it, in buffers shared by
+// the whole walk: each level appends its entry's name and cuts it off again, so forming a path
+// allocates nothing. The two differ only inside names, so they need a separator at the same
+// places.
+struct WalkPath {
+    std::string text;
+    platform::SystemPath system;
+};
+
+// Lists one open folder whose paths are in `path`.
+void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, const Walk& walk) {
+    const std::size_t text_base = path.text.size();
+    const std::size_t system_base = path.system.size();
+    if (scan_detail::needs_separator(path.text)) {
+        path.text.push_back(scan_detail::path_separator);
+        path.system.push_back(std::filesystem::path::preferred_separator);
     }
-    const std::size_t name_start = text.size();
+    const std::size_t text_name = path.text.size();
+    const std::size_t system_name = path.system.size();
+    auto record = [&](std::uint64_t size, bool is_dir, std::uint64_t modified) {
+        path.text.resize(text_name);
+        listing.append_name_text(path.text);
+        path.system.resize(system_name);
+        listing.append_system_name(path.system);
+        walk.list.push_back(FileInfo{path.text, size, is_dir, modified, path.system});
+    };
     EntryMetadata metadata;
     while (!walk.stop.stop_requested() && listing.next()) {
         if (!listing.read_metadata(metadata)) {
             continue; // broken link, access denied, vanished: skipped without a trace
         }
         if (metadata.is_dir) {
-            text.resize(name_start);
-            listing.append_name_text(text);
-            walk.list.push_back(FileInfo{text, 0, true, metadata.modified});
+            record(0, true, metadata.modified);
             if (may_enter(depth + 1, walk.list)) {
                 FolderListing child = listing.open_entry();
                 if (child.is_open()) {
-                    list_folder(child, text, depth + 1, walk);
+                    list_folder(child, path, depth + 1, walk);
                 }
             }
         } else if (matches_filter(listing.native_name(), walk.filter)) {
             // The filter sees the name's own bytes; only the last component of a path counts,
             // so the name alone stands for the entry's path.
-            text.resize(name_start);
-            listing.append_name_text(text);
-            walk.list.push_back(FileInfo{text, metadata.size, false, metadata.modified});
+            record(metadata.size, false, metadata.modified);
         }
     }
-    text.resize(base);
+    path.text.resize(text_base);
+    path.system.resize(system_base);
 }
 
 } // namespace
@@ -69,9 +86,10 @@ void scan_folder(const std::string& folder, const std::string& filter, std::vect
     if (!listing.is_open()) {
         return; // missing, not a folder, access denied: nothing recorded, nothing reported
     }
-    std::string text = folder;
-    text.reserve(folder.size() + 256);
-    list_folder(listing, text, depth, Walk{filter, list, stop});
+    WalkPath path{folder, platform::system_path_from_text(folder)};
+    path.text.reserve(folder.size() + 256);
+    path.system.reserve(path.system.size() + 256);
+    list_folder(listing, path, depth, Walk{filter, list, stop});
 }
 
 Result<std::vector<FileInfo>> scan_directory(const std::string& root, const std::string& filter,

@@ -1,14 +1,28 @@
 #include "ui/desktop_default_handler.h"
 
-#include "ui/widget_text.h"
-
+#include <QByteArray>
 #include <QDesktopServices>
-#include <QUrl>
+#include <QString>
 
 namespace vantory::ui {
 
-bool DesktopDefaultHandler::open_with_default_handler(const std::string& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(to_qstring(path)));
+QUrl local_file_url(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // QString is UTF-16 like the path, unpaired surrogates included.
+    return QUrl::fromLocalFile(QString::fromStdWString(path.native()));
+#else
+    // Decoding the bytes as text would turn a name that is not valid UTF-8 into another name;
+    // percent-encoded, QUrl keeps them as they are.
+    const QByteArray bytes(path.native().data(), static_cast<qsizetype>(path.native().size()));
+    QUrl url;
+    url.setScheme(QStringLiteral("file"));
+    url.setPath(QString::fromLatin1(bytes.toPercentEncoding("/")), QUrl::TolerantMode);
+    return url;
+#endif
+}
+
+bool DesktopDefaultHandler::open_with_default_handler(const std::filesystem::path& path) {
+    return QDesktopServices::openUrl(local_file_url(path));
 }
 
 } // namespace vantory::ui

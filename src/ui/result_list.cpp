@@ -50,7 +50,6 @@ ResultList::ResultList(MessageSink send, QWidget* parent)
     frame->addWidget(scroll_);
 
     rows_widget_ = new QWidget;
-    rows_widget_->setAutoFillBackground(false);
     rows_layout_ = new QVBoxLayout(rows_widget_);
     rows_layout_->setContentsMargins(0, 0, 0, 0);
     rows_layout_->setSpacing(0);
@@ -61,6 +60,9 @@ ResultList::ResultList(MessageSink send, QWidget* parent)
     // Keeps a short list at the top of the area.
     rows_layout_->addStretch(1);
     scroll_->setWidget(rows_widget_);
+    // setWidget makes the widget fill itself with the window's colour; below the last row and
+    // behind the closing line the panel's own background must show.
+    rows_widget_->setAutoFillBackground(false);
     prepare_rows_while_idle();
 }
 
@@ -90,7 +92,7 @@ void ResultList::ensure_rows(std::size_t count) {
 }
 
 void ResultList::render(const std::vector<FileInfo>& files, SizeUnit unit,
-                        const std::optional<std::string>& pending) {
+                        const std::optional<EntryPath>& pending) {
     const std::size_t shown = std::min(files.size(), max_rows);
     ensure_rows(shown);
     for (std::size_t i = 0; i < shown; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/entry_path.h"
 #include "scan/file_info.h"
 #include "scan/size_unit.h"
 #include "ui/message_sink.h"
@@ -29,7 +30,7 @@ public:
     explicit ResultList(MessageSink send, QWidget* parent = nullptr);
 
     void render(const std::vector<FileInfo>& files, SizeUnit unit,
-                const std::optional<std::string>& pending);
+                const std::optional<EntryPath>& pending);
 
     // True once every row widget exists; until then they are being made while the program idles.
     bool rows_prepared() const { return rows_.size() >= max_rows; }

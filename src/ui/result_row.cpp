@@ -2,6 +2,7 @@
 
 #include "scan/size_text.h"
 #include "ui/button_kind.h"
+#include "ui/elided_label.h"
 #include "ui/widget_text.h"
 
 #include <QHBoxLayout>
@@ -24,9 +25,10 @@ ResultRow::ResultRow(std::size_t index, MessageSink send, QWidget* parent)
     layout_->setContentsMargins(5, 5, 5, 5);
     layout_->setSpacing(10);
 
-    label_ = make_text(QString(), row_text_px, this);
+    label_ = new ElidedLabel(this);
+    set_pixel_size(label_, row_text_px);
     label_->setObjectName(QStringLiteral("rowLabel"));
-    // Long paths are cut at the row's edge instead of widening the list.
+    // Long paths are shortened in the middle instead of widening the list.
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout_->addWidget(label_, 1, Qt::AlignVCenter);
 
@@ -54,6 +56,16 @@ void ResultRow::build_confirmation() {
     connect_controls();
 }
 
+// A screen reader reads a row's buttons without the row around them; each names its entry.
+void ResultRow::name_buttons(const QString& path) {
+    go_to_folder_->setAccessibleName(QStringLiteral("Go to Folder %1").arg(path));
+    delete_->setAccessibleName(QStringLiteral("Delete %1").arg(path));
+    if (confirm_ != nullptr) {
+        confirm_->setAccessibleName(QStringLiteral("Yes, Delete %1").arg(path));
+        cancel_->setAccessibleName(QStringLiteral("Cancel %1").arg(path));
+    }
+}
+
 // Called once the plain buttons exist and again once the confirmation exists; each call wires
 // only the controls it has not wired before.
 void ResultRow::connect_controls() {
@@ -69,21 +81,27 @@ void ResultRow::connect_controls() {
 }
 
 void ResultRow::render(const FileInfo& entry, SizeUnit unit,
-                       const std::optional<std::string>& pending) {
-    const bool confirming = !entry.is_dir && pending.has_value() && *pending == entry.path;
-    const bool same_text = shown_.valid && shown_.path == entry.path && shown_.size == entry.size &&
-                           shown_.is_dir == entry.is_dir && shown_.unit == unit;
+                       const std::optional<EntryPath>& pending) {
+    // Every row whose text is the waiting one shows the confirmation, compared as text.
+    const bool confirming = !entry.is_dir && pending.has_value() && pending->text == entry.path;
+    // A row handed another entry with the same text still acts on that other entry from now on.
+    shown_.path.system = entry.system_path;
+    const bool same_text = shown_.valid && shown_.path.text == entry.path &&
+                           shown_.size == entry.size && shown_.is_dir == entry.is_dir &&
+                           shown_.unit == unit;
     if (same_text && shown_.confirming == confirming) {
         return;
     }
     if (!same_text) {
-        const QString text = to_qstring(entry_row_text(entry, unit));
-        label_->setText(text);
-        // A long path is cut off at the row's edge; hovering shows it whole.
-        label_->setToolTip(text);
+        // A long path is shortened in the middle; hovering shows it whole.
+        label_->setText(to_qstring(entry_row_text(entry, unit)));
     }
-    if (confirming && confirm_ == nullptr) {
+    const bool built = confirming && confirm_ == nullptr;
+    if (built) {
         build_confirmation();
+    }
+    if (!same_text || built) {
+        name_buttons(to_qstring(entry.path));
     }
 
     // A keyboard user who pressed Delete lands on Cancel, the safe answer, and one who answered
@@ -111,7 +129,8 @@ void ResultRow::render(const FileInfo& entry, SizeUnit unit,
         confirm_->setVisible(false);
         cancel_->setVisible(false);
     }
-    shown_ = Shown{entry.path, entry.size, entry.is_dir, unit, confirming, true};
+    shown_ =
+        Shown{{entry.path, entry.system_path}, entry.size, entry.is_dir, unit, confirming, true};
 }
 
 } // namespace vantory::ui

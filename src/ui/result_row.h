@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/entry_path.h"
 #include "scan/file_info.h"
 #include "scan/size_unit.h"
 #include "ui/message_sink.h"
@@ -14,6 +15,8 @@ class QPushButton;
 
 namespace vantory::ui {
 
+class ElidedLabel;
+
 // One striped row of the result list. Rows are kept and handed new entries, so a render only
 // touches what differs from the entry the row showed before.
 class ResultRow : public PanelContainer {
@@ -22,11 +25,11 @@ class ResultRow : public PanelContainer {
 public:
     ResultRow(std::size_t index, MessageSink send, QWidget* parent = nullptr);
 
-    void render(const FileInfo& entry, SizeUnit unit, const std::optional<std::string>& pending);
+    void render(const FileInfo& entry, SizeUnit unit, const std::optional<EntryPath>& pending);
 
 private:
     struct Shown {
-        std::string path;
+        EntryPath path;
         std::uint64_t size = 0;
         bool is_dir = false;
         SizeUnit unit = SizeUnit::MB;
@@ -36,11 +39,12 @@ private:
 
     void build_confirmation();
     void connect_controls();
+    void name_buttons(const QString& path);
 
     MessageSink send_;
     Shown shown_;
     QHBoxLayout* layout_ = nullptr;
-    QLabel* label_ = nullptr;
+    ElidedLabel* label_ = nullptr;
     QPushButton* go_to_folder_ = nullptr;
     QPushButton* delete_ = nullptr;
     // Most rows never ask for confirmation; these are built the first time one does.

@@ -24,7 +24,7 @@ using vantory::ui::AppShell;
 // The screenshots never open a file manager.
 class NoDefaultHandler : public vantory::DefaultHandler {
 public:
-    bool open_with_default_handler(const std::string&) override { return true; }
+    bool open_with_default_handler(const std::filesystem::path&) override { return true; }
 };
 
 bool make_file(const QString& path, qint64 size) {
@@ -141,7 +141,7 @@ int main(int argc, char* argv[]) {
     ok = save(shell, output, "2-file-scan.png") && ok;
 
     if (const vantory::FileInfo* entry = first_file(shell.state())) {
-        shell.dispatch(vantory::RequestDelete{entry->path});
+        shell.dispatch(vantory::RequestDelete{{entry->path, entry->system_path}});
         ok = save(shell, output, "3-delete-confirmation.png") && ok;
         shell.dispatch(vantory::CancelDelete{});
     }

@@ -1,6 +1,8 @@
 #include "actions/delete_file.h"
+#include "support/name_without_text.h"
 #include "support/temp_tree.h"
 
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -11,6 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempTree;
+
+EntryPath entry(const std::string& path) {
+    return EntryPath{path, platform::system_path_from_text(path)};
+}
 
 bool entry_exists(const fs::path& path) {
     std::error_code ignored;
@@ -89,14 +95,14 @@ TEST(DeleteFile, RemovesExactlyOneFileOrReportsWhyNot) {
         tree.file("data/b.txt", "b");
         const std::string path = each.arrange(tree);
 
-        const Result<std::string> result = delete_file(path);
+        const Result<EntryPath> result = delete_file(entry(path));
 
         if (each.error) {
             ASSERT_FALSE(result.ok());
             EXPECT_EQ(result.error(), *each.error);
         } else {
             ASSERT_TRUE(result.ok()) << result.error();
-            EXPECT_EQ(result.value(), path);
+            EXPECT_EQ(result.value(), entry(path));
         }
         for (const std::string& relative : each.gone) {
             EXPECT_FALSE(entry_exists(tree.at(relative))) << relative;
@@ -110,9 +116,9 @@ TEST(DeleteFile, RemovesExactlyOneFileOrReportsWhyNot) {
 TEST(DeleteFile, SecondDeletionOfTheSameFileFailsWithNotFound) {
     TempTree tree;
     const std::string path = tree.file("a.txt", "a").string();
-    EXPECT_EQ(delete_file(path), Result<std::string>(path));
-    EXPECT_EQ(delete_file(path),
-              Result<std::string>(Error{"No such file or directory (os error 2)"}));
+    EXPECT_EQ(delete_file(entry(path)), Result<EntryPath>(entry(path)));
+    EXPECT_EQ(delete_file(entry(path)),
+              Result<EntryPath>(Error{"No such file or directory (os error 2)"}));
 }
 
 TEST(DeleteFile, GivesBackThePathExactlyAsItCame) {
@@ -120,9 +126,28 @@ TEST(DeleteFile, GivesBackThePathExactlyAsItCame) {
     tree.file("data/x.txt");
     // Not normalised: the list finds its entry by comparing the text byte for byte.
     const std::string path = tree.root_text() + "/data/../data//x.txt";
-    const Result<std::string> result = delete_file(path);
+    const Result<EntryPath> result = delete_file(entry(path));
     ASSERT_TRUE(result.ok()) << result.error();
-    EXPECT_EQ(result.value(), path);
+    EXPECT_EQ(result.value(), entry(path));
+}
+
+// A name that is not valid text is shown repaired; the file whose name really is that repaired
+// text stands beside it. The text names the second file, the system path the first.
+TEST(DeleteFile, RemovesTheFileAtTheSystemPathNotTheOneItsTextNames) {
+    TempTree tree;
+    const testing::NameWithoutText name =
+        testing::name_without_text(tree.root_text() + "/a", ".txt");
+    const fs::path without_text(name.system);
+    const fs::path named_by_the_text(platform::system_path_from_text(name.text));
+    std::ofstream(without_text) << "1";
+    std::ofstream(named_by_the_text) << "2";
+
+    const Result<EntryPath> result = delete_file(EntryPath{name.text, name.system});
+
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value(), (EntryPath{name.text, name.system}));
+    EXPECT_FALSE(entry_exists(without_text));
+    EXPECT_TRUE(entry_exists(named_by_the_text));
 }
 
 } // namespace

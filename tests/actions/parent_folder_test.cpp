@@ -1,4 +1,5 @@
 #include "actions/open_folder.h"
+#include "platform/system_path.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -23,7 +24,7 @@ TEST(ParentFolder, IsThePathWithoutItsLastComponent) {
         {"/data/photos//", "/data"},
         {"/data//report.txt", "/data"},
         {"/data/caf\xC3\xA9/r\xC3\xA9sum\xC3\xA9.txt", "/data/caf\xC3\xA9"},
-        {"/data/\xFF\xFE/x", "/data/\xFF\xFE"},
+        {"/data/\xFF\xFE/x", "/data/\xFF\xFE"}, // bytes that are not text, kept as they are
         {"", std::nullopt},
         {"/", std::nullopt},
         {"//", std::nullopt},
@@ -39,7 +40,12 @@ TEST(ParentFolder, IsThePathWithoutItsLastComponent) {
     };
     for (const ParentCase& each : cases) {
         SCOPED_TRACE(each.path);
-        EXPECT_EQ(parent_folder(each.path), each.parent);
+        const std::optional<std::filesystem::path> parent =
+            parent_folder(platform::system_path_from_text(each.path));
+        ASSERT_EQ(parent.has_value(), each.parent.has_value());
+        if (parent) {
+            EXPECT_EQ(parent->native(), platform::system_path_from_text(*each.parent));
+        }
     }
 }
 

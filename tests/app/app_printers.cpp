@@ -6,12 +6,12 @@ void PrintTo(const App& app, std::ostream* out) {
     *out << "App { screen: " << debug_text(app.screen) << ", status: \"" << app.status
          << "\", scan_path: \"" << app.scan_path << "\", is_scanning: " << app.is_scanning
          << ", current_scan: " << app.current_scan
-         << ", pending_delete: " << (app.pending_delete ? *app.pending_delete : "None")
+         << ", pending_delete: " << (app.pending_delete ? app.pending_delete->text : "None")
          << ", sort_order: " << debug_text(app.sort_order) << ", config: {"
          << app.config.scan_filter << ", " << debug_text(app.config.unit) << ", "
-         << app.config.default_path << ", " << debug_text(app.config.default_sort)
-         << "}, drafts: {" << app.settings_filter << ", " << debug_text(app.settings_unit)
-         << ", " << app.settings_default_path << ", " << debug_text(app.settings_default_sort)
+         << app.config.default_path << ", " << debug_text(app.config.default_sort) << "}, drafts: {"
+         << app.settings_filter << ", " << debug_text(app.settings_unit) << ", "
+         << app.settings_default_path << ", " << debug_text(app.settings_default_sort)
          << "}, files: [";
     for (const FileInfo& entry : app.files) {
         *out << "\n  " << debug_text(entry);
@@ -31,12 +31,12 @@ void PrintTo(const Task& task, std::ostream* out) {
                 << ", " << t.config.default_path << ", " << debug_text(t.config.default_sort)
                 << "}";
         }
-        void operator()(const DeleteFileTask& t) { out << "DeleteFileTask{" << t.path << "}"; }
+        void operator()(const DeleteFileTask& t) { out << "DeleteFileTask{" << t.path.text << "}"; }
         void operator()(const FolderDialogTask& t) {
             out << "FolderDialogTask{" << t.title << ", "
                 << (t.field == FolderField::ScanPath ? "ScanPath" : "DefaultPath") << "}";
         }
-        void operator()(const OpenPathTask& t) { out << "OpenPathTask{" << t.path << "}"; }
+        void operator()(const OpenPathTask& t) { out << "OpenPathTask{" << t.path.string() << "}"; }
         void operator()(const ExitTask& t) { out << "ExitTask{" << t.status << "}"; }
     };
     std::visit(Printer{*out}, task);

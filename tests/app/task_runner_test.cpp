@@ -340,15 +340,16 @@ TEST(TaskRunnerTest, DeletingTheSameFileTwiceSucceedsOnceThenReportsTheSystemErr
     Inbox inbox;
     TaskRunner runner(inbox.deliver());
 
-    runner.start(DeleteFileTask{path});
-    runner.start(DeleteFileTask{path});
+    const EntryPath doomed{path, platform::system_path_from_text(path)};
+    runner.start(DeleteFileTask{doomed});
+    runner.start(DeleteFileTask{doomed});
 
     auto messages = inbox.wait_for(2);
     ASSERT_EQ(messages.size(), 2u);
     const auto& first = std::get<FileDeleted>(messages[0]).result;
     const auto& second = std::get<FileDeleted>(messages[1]).result;
     ASSERT_TRUE(first.ok());
-    EXPECT_EQ(first.value(), path);
+    EXPECT_EQ(first.value(), doomed);
     ASSERT_FALSE(second.ok());
     EXPECT_EQ(second.error(), "No such file or directory (os error 2)");
     EXPECT_FALSE(std::filesystem::exists(path));

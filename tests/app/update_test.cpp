@@ -1,6 +1,7 @@
 #include "app/app_printers.h"
 #include "app/status_texts.h"
 #include "app/update.h"
+#include "support/name_without_text.h"
 #include "support/temp_tree.h"
 
 #include <functional>
@@ -12,9 +13,22 @@ namespace {
 using testing::TempTree;
 
 FileInfo file(std::string path, std::uint64_t size, std::uint64_t modified = 0) {
-    return FileInfo{std::move(path), size, false, modified};
+    platform::SystemPath system = platform::system_path_from_text(path);
+    return FileInfo{std::move(path), size, false, modified, std::move(system)};
 }
-FileInfo folder(std::string path) { return FileInfo{std::move(path), 0, true, 0}; }
+FileInfo folder(std::string path) {
+    platform::SystemPath system = platform::system_path_from_text(path);
+    return FileInfo{std::move(path), 0, true, 0, std::move(system)};
+}
+// An entry whose name is valid text: its system path reads like its text.
+EntryPath entry(const std::string& text) {
+    return EntryPath{text, platform::system_path_from_text(text)};
+}
+// An entry with one unit that has no text form between `before` and `after`.
+EntryPath entry_without_text(std::string_view before, std::string_view after) {
+    testing::NameWithoutText name = testing::name_without_text(before, after);
+    return EntryPath{std::move(name.text), std::move(name.system)};
+}
 
 // A state in the middle of a session: a list on screen (not in name order), drafts that differ
 // from the saved settings, a confirmation waiting.
@@ -28,7 +42,7 @@ App busy_state(const TempTree& tree) {
     app.sort_order = SortOrder::SizeLargest;
     app.files = {file("/t/b.txt", 2048), file("/t/a.txt", 1024), folder("/t/sub")};
     app.scan_path = tree.root_text();
-    app.pending_delete = "/t/a.txt";
+    app.pending_delete = entry("/t/a.txt");
     app.screen = Screen::FileScan;
     app.status = "earlier status";
     app.current_scan = 4;
@@ -51,25 +65,35 @@ void nothing(App&) {}
 std::vector<UpdateCase> update_cases() {
     return {
         {"ScreenChanged shows the screen and drops a waiting confirmation",
-         [](App& a) { a.screen = Screen::MainMenu; }, constant(ScreenChanged{Screen::Settings}),
+         [](App& a) { a.screen = Screen::MainMenu; },
+         constant(ScreenChanged{Screen::Settings}),
          [](App& a) {
              a.screen = Screen::Settings;
              a.pending_delete.reset();
          },
          {}},
         {"Start Scan on an empty path reports it and changes nothing else",
-         [](App& a) { a.scan_path = ""; }, constant(StartScanPressed{}),
-         [](App& a) { a.status = status::path_missing; }, {}},
+         [](App& a) { a.scan_path = ""; },
+         constant(StartScanPressed{}),
+         [](App& a) { a.status = status::path_missing; },
+         {}},
         {"Start Scan on a missing path",
-         [](App& a) { a.scan_path += "/does-not-exist"; }, constant(StartScanPressed{}),
-         [](App& a) { a.status = status::path_missing; }, {}},
+         [](App& a) { a.scan_path += "/does-not-exist"; },
+         constant(StartScanPressed{}),
+         [](App& a) { a.status = status::path_missing; },
+         {}},
         {"Start Scan on a file",
-         [](App& a) { a.scan_path += "/plain.txt"; }, constant(StartScanPressed{}),
-         [](App& a) { a.status = status::path_not_folder; }, {}},
+         [](App& a) { a.scan_path += "/plain.txt"; },
+         constant(StartScanPressed{}),
+         [](App& a) { a.status = status::path_not_folder; },
+         {}},
         {"Start Scan on a broken link",
-         [](App& a) { a.scan_path += "/broken"; }, constant(StartScanPressed{}),
-         [](App& a) { a.status = status::path_missing; }, {}},
-        {"Start Scan on a folder empties the list and scans with the saved filter", nothing,
+         [](App& a) { a.scan_path += "/broken"; },
+         constant(StartScanPressed{}),
+         [](App& a) { a.status = status::path_missing; },
+         {}},
+        {"Start Scan on a folder empties the list and scans with the saved filter",
+         nothing,
          constant(StartScanPressed{}),
          [](App& a) {
              a.is_scanning = true;
@@ -86,9 +110,14 @@ std::vector<UpdateCase> update_cases() {
              a.status = status::scan_stopped;
          },
          StopScanTask{4}},
-        {"Stop Scan with nothing running only says so", nothing, constant(StopScanPressed{}),
-         [](App& a) { a.status = status::scan_stopped; }, {}},
-        {"Back to Main Menu keeps a waiting confirmation", nothing, constant(BackToMainMenu{}),
+        {"Stop Scan with nothing running only says so",
+         nothing,
+         constant(StopScanPressed{}),
+         [](App& a) { a.status = status::scan_stopped; },
+         {}},
+        {"Back to Main Menu keeps a waiting confirmation",
+         nothing,
+         constant(BackToMainMenu{}),
          [](App& a) {
              a.screen = Screen::MainMenu;
              a.status = status::back_on_main_menu;
@@ -96,12 +125,15 @@ std::vector<UpdateCase> update_cases() {
          {}},
         {"Exit asks the shell to end with status 0", nothing, constant(ExitApp{}), nothing,
          ExitTask{0}},
-        {"a typed folder replaces the field", nothing, constant(ScanPathChanged{"/new"}),
-         [](App& a) { a.scan_path = "/new"; }, {}},
+        {"a typed folder replaces the field",
+         nothing,
+         constant(ScanPathChanged{"/new"}),
+         [](App& a) { a.scan_path = "/new"; },
+         {}},
         {"the current scan's list is sorted and summarised in the saved unit",
          [](App& a) { a.is_scanning = true; },
-         constant(ScanCompleted{4, std::vector<FileInfo>{file("/r/x", 512), folder("/r/d"),
-                                                         file("/r/y", 1536)}}),
+         constant(ScanCompleted{
+             4, std::vector<FileInfo>{file("/r/x", 512), folder("/r/d"), file("/r/y", 1536)}}),
          [](App& a) {
              a.is_scanning = false;
              a.files = {file("/r/y", 1536), file("/r/x", 512), folder("/r/d")};
@@ -109,28 +141,42 @@ std::vector<UpdateCase> update_cases() {
          },
          {}},
         {"an empty result gives zero counts",
-         [](App& a) { a.is_scanning = true; }, constant(ScanCompleted{4, std::vector<FileInfo>{}}),
+         [](App& a) { a.is_scanning = true; },
+         constant(ScanCompleted{4, std::vector<FileInfo>{}}),
          [](App& a) {
              a.is_scanning = false;
              a.files.clear();
              a.status = "Scan complete! 0 files, 0 dirs. Size: 0.00 KB";
          },
          {}},
-        {"a scan error keeps the list", [](App& a) { a.is_scanning = true; },
+        {"a scan error keeps the list",
+         [](App& a) { a.is_scanning = true; },
          constant(ScanCompleted{4, Error{"disk on fire"}}),
          [](App& a) {
              a.is_scanning = false;
              a.status = "Scan error: disk on fire";
          },
          {}},
-        {"a stopped scan's result is dropped", nothing,
-         constant(ScanCompleted{4, std::vector<FileInfo>{file("/r/x", 1)}}), nothing, {}},
-        {"an older scan's result is dropped", [](App& a) { a.is_scanning = true; },
-         constant(ScanCompleted{3, std::vector<FileInfo>{file("/r/x", 1)}}), nothing, {}},
-        {"the filter draft changes alone", nothing, constant(ScanFilterChanged{"*.png"}),
-         [](App& a) { a.settings_filter = "*.png"; }, {}},
-        {"the unit draft changes alone", nothing, constant(UnitChanged{SizeUnit::MB}),
-         [](App& a) { a.settings_unit = SizeUnit::MB; }, {}},
+        {"a stopped scan's result is dropped",
+         nothing,
+         constant(ScanCompleted{4, std::vector<FileInfo>{file("/r/x", 1)}}),
+         nothing,
+         {}},
+        {"an older scan's result is dropped",
+         [](App& a) { a.is_scanning = true; },
+         constant(ScanCompleted{3, std::vector<FileInfo>{file("/r/x", 1)}}),
+         nothing,
+         {}},
+        {"the filter draft changes alone",
+         nothing,
+         constant(ScanFilterChanged{"*.png"}),
+         [](App& a) { a.settings_filter = "*.png"; },
+         {}},
+        {"the unit draft changes alone",
+         nothing,
+         constant(UnitChanged{SizeUnit::MB}),
+         [](App& a) { a.settings_unit = SizeUnit::MB; },
+         {}},
         {"Save copies the drafts, changes the order without sorting, and saves", nothing,
          constant(SaveSettingsPressed{}),
          [](App& a) {
@@ -139,15 +185,21 @@ std::vector<UpdateCase> update_cases() {
              a.status = status::saving;
          },
          SaveConfigTask{AppConfig{"*.log", SizeUnit::GB, "/draft/default", SortOrder::Oldest}}},
-        {"a finished save", nothing, constant(ConfigSaved{}),
-         [](App& a) { a.status = status::saved; }, {}},
-        {"a failed save", nothing, constant(ConfigSaved{Error{"Read-only file system (os error 30)"}}),
+        {"a finished save",
+         nothing,
+         constant(ConfigSaved{}),
+         [](App& a) { a.status = status::saved; },
+         {}},
+        {"a failed save",
+         nothing,
+         constant(ConfigSaved{Error{"Read-only file system (os error 30)"}}),
          [](App& a) { a.status = "Error saving settings: Read-only file system (os error 30)"; },
          {}},
-        {"Delete asks for confirmation, replacing an earlier request", nothing,
-         constant(RequestDelete{"/t/b.txt"}),
+        {"Delete asks for confirmation, replacing an earlier request",
+         nothing,
+         constant(RequestDelete{entry("/t/b.txt")}),
          [](App& a) {
-             a.pending_delete = "/t/b.txt";
+             a.pending_delete = entry("/t/b.txt");
              a.status = status::waiting_for_confirmation;
          },
          {}},
@@ -156,59 +208,98 @@ std::vector<UpdateCase> update_cases() {
              a.pending_delete.reset();
              a.status = "Deleting /t/a.txt...";
          },
-         DeleteFileTask{"/t/a.txt"}},
-        {"Yes with nothing waiting does nothing at all", [](App& a) { a.pending_delete.reset(); },
-         constant(ConfirmDelete{}), nothing, {}},
-        {"Cancel clears the request", nothing, constant(CancelDelete{}),
+         DeleteFileTask{entry("/t/a.txt")}},
+        {"Yes with nothing waiting does nothing at all",
+         [](App& a) { a.pending_delete.reset(); },
+         constant(ConfirmDelete{}),
+         nothing,
+         {}},
+        {"Cancel clears the request",
+         nothing,
+         constant(CancelDelete{}),
          [](App& a) {
              a.pending_delete.reset();
              a.status = status::deletion_cancelled;
          },
          {}},
-        {"Cancel with nothing waiting still says so", [](App& a) { a.pending_delete.reset(); },
-         constant(CancelDelete{}), [](App& a) { a.status = status::deletion_cancelled; }, {}},
+        {"Cancel with nothing waiting still says so",
+         [](App& a) { a.pending_delete.reset(); },
+         constant(CancelDelete{}),
+         [](App& a) { a.status = status::deletion_cancelled; },
+         {}},
         {"a deleted file leaves the list once, keeping the order",
          [](App& a) { a.files.insert(a.files.begin() + 1, file("/t/b.txt", 7)); },
-         constant(FileDeleted{std::string("/t/b.txt")}),
+         constant(FileDeleted{entry("/t/b.txt")}),
          [](App& a) {
              a.files = {file("/t/b.txt", 7), file("/t/a.txt", 1024), folder("/t/sub")};
              a.status = "Successfully deleted: /t/b.txt";
          },
          {}},
-        {"a deleted file no longer listed leaves the list alone", nothing,
-         constant(FileDeleted{std::string("/elsewhere/z")}),
-         [](App& a) { a.status = "Successfully deleted: /elsewhere/z"; }, {}},
-        {"a failed deletion keeps the entry", nothing,
+        {"a deleted file no longer listed leaves the list alone",
+         nothing,
+         constant(FileDeleted{entry("/elsewhere/z")}),
+         [](App& a) { a.status = "Successfully deleted: /elsewhere/z"; },
+         {}},
+        {"a failed deletion keeps the entry",
+         nothing,
          constant(FileDeleted{Error{"No such file or directory (os error 2)"}}),
          [](App& a) { a.status = "Failed to delete file: No such file or directory (os error 2)"; },
          {}},
         {"Go to Folder opens the parent and names the entry", nothing,
-         constant(OpenFolder{"/data/report.txt"}),
-         [](App& a) { a.status = "Opened folder for: /data/report.txt"; },
-         OpenPathTask{"/data"}},
-        {"Go to Folder on a folder opens its parent", nothing, constant(OpenFolder{"/data/photos"}),
+         constant(OpenFolder{entry("/data/report.txt")}),
+         [](App& a) { a.status = "Opened folder for: /data/report.txt"; }, OpenPathTask{"/data"}},
+        {"Go to Folder on a folder opens its parent", nothing,
+         constant(OpenFolder{entry("/data/photos")}),
          [](App& a) { a.status = "Opened folder for: /data/photos"; }, OpenPathTask{"/data"}},
         {"a root has no parent: it is opened itself, status kept", nothing,
-         constant(OpenFolder{"/"}), nothing, OpenPathTask{"/"}},
-        {"a bare name's folder is the empty text, never the entry itself", nothing,
-         constant(OpenFolder{"report.exe"}),
-         [](App& a) { a.status = "Opened folder for: report.exe"; }, OpenPathTask{""}},
+         constant(OpenFolder{entry("/")}), nothing, OpenPathTask{"/"}},
+        {"the empty text has no parent: it is handed over as it is, status kept", nothing,
+         constant(OpenFolder{entry("")}), nothing, OpenPathTask{""}},
+        {"a bare name's folder is the working folder, never the entry itself", nothing,
+         constant(OpenFolder{entry("report.exe")}),
+         [](App& a) { a.status = "Opened folder for: report.exe"; },
+         OpenPathTask{std::filesystem::current_path()}},
+        {"an entry of a relative scan folder opens that folder made absolute", nothing,
+         constant(OpenFolder{entry("Documents/report.txt")}),
+         [](App& a) { a.status = "Opened folder for: Documents/report.txt"; },
+         OpenPathTask{std::filesystem::current_path() / "Documents"}},
+        {"an entry whose name is not text opens the folder the system names", nothing,
+         constant(OpenFolder{entry_without_text("/data/dir", "/x.txt")}),
+         [](App& a) {
+             a.status = "Opened folder for: " + entry_without_text("/data/dir", "/x.txt").text;
+         },
+         OpenPathTask{entry_without_text("/data/dir", "").system}},
         {"Browse for the scan folder", nothing, constant(BrowseScanPathPressed{}), nothing,
          FolderDialogTask{"Select Directory to Scan", FolderField::ScanPath}},
         {"Browse for the default folder", nothing, constant(BrowseDefaultPathPressed{}), nothing,
          FolderDialogTask{"Select Default Directory", FolderField::DefaultPath}},
-        {"a chosen scan folder replaces the field", nothing,
-         constant(ScanPathSelected{"/chosen"}), [](App& a) { a.scan_path = "/chosen"; }, {}},
-        {"a cancelled scan-folder dialog changes nothing", nothing,
-         constant(ScanPathSelected{std::nullopt}), nothing, {}},
+        {"a chosen scan folder replaces the field",
+         nothing,
+         constant(ScanPathSelected{"/chosen"}),
+         [](App& a) { a.scan_path = "/chosen"; },
+         {}},
+        {"a cancelled scan-folder dialog changes nothing",
+         nothing,
+         constant(ScanPathSelected{std::nullopt}),
+         nothing,
+         {}},
         {"a chosen default folder replaces the draft, even from another screen",
-         [](App& a) { a.screen = Screen::Help; }, constant(DefaultPathSelected{"/chosen"}),
-         [](App& a) { a.settings_default_path = "/chosen"; }, {}},
-        {"a cancelled default-folder dialog changes nothing", nothing,
-         constant(DefaultPathSelected{std::nullopt}), nothing, {}},
-        {"the default folder draft changes alone", nothing, constant(DefaultPathChanged{""}),
-         [](App& a) { a.settings_default_path = ""; }, {}},
-        {"a new order sorts the list and keeps the summary", nothing,
+         [](App& a) { a.screen = Screen::Help; },
+         constant(DefaultPathSelected{"/chosen"}),
+         [](App& a) { a.settings_default_path = "/chosen"; },
+         {}},
+        {"a cancelled default-folder dialog changes nothing",
+         nothing,
+         constant(DefaultPathSelected{std::nullopt}),
+         nothing,
+         {}},
+        {"the default folder draft changes alone",
+         nothing,
+         constant(DefaultPathChanged{""}),
+         [](App& a) { a.settings_default_path = ""; },
+         {}},
+        {"a new order sorts the list and keeps the summary",
+         nothing,
          constant(SortChanged{SortOrder::NameAZ}),
          [](App& a) {
              a.sort_order = SortOrder::NameAZ;
@@ -216,17 +307,22 @@ std::vector<UpdateCase> update_cases() {
          },
          {}},
         {"picking the order in force sorts again a list left in another order",
-         [](App& a) { a.sort_order = SortOrder::NameAZ; }, constant(SortChanged{SortOrder::NameAZ}),
+         [](App& a) { a.sort_order = SortOrder::NameAZ; },
+         constant(SortChanged{SortOrder::NameAZ}),
          [](App& a) {
              a.files = {file("/t/a.txt", 1024), file("/t/b.txt", 2048), folder("/t/sub")};
          },
          {}},
         {"a new order with an empty list changes only the order",
-         [](App& a) { a.files.clear(); }, constant(SortChanged{SortOrder::Newest}),
-         [](App& a) { a.sort_order = SortOrder::Newest; }, {}},
-        {"the default order draft changes alone", nothing,
+         [](App& a) { a.files.clear(); },
+         constant(SortChanged{SortOrder::Newest}),
+         [](App& a) { a.sort_order = SortOrder::Newest; },
+         {}},
+        {"the default order draft changes alone",
+         nothing,
          constant(SettingsDefaultSortChanged{SortOrder::NameZA}),
-         [](App& a) { a.settings_default_sort = SortOrder::NameZA; }, {}},
+         [](App& a) { a.settings_default_sort = SortOrder::NameZA; },
+         {}},
     };
 }
 
@@ -326,16 +422,39 @@ TEST_F(UpdateTest, FailedSaveStillLeavesTheNewSettingsInForce) {
 
 TEST_F(UpdateTest, ConfirmingTheSameFileTwiceRemovesItsEntryOnlyOnSuccess) {
     App app = busy_state(tree_);
-    update(app, RequestDelete{"/t/a.txt"});
+    update(app, RequestDelete{entry("/t/a.txt")});
     auto first = update(app, ConfirmDelete{});
-    update(app, RequestDelete{"/t/a.txt"});
+    update(app, RequestDelete{entry("/t/a.txt")});
     auto second = update(app, ConfirmDelete{});
     EXPECT_EQ(first, second);
 
     update(app, FileDeleted{Error{"No such file or directory (os error 2)"}});
     EXPECT_EQ(app.files.size(), 3u);
-    update(app, FileDeleted{std::string("/t/a.txt")});
+    update(app, FileDeleted{entry("/t/a.txt")});
     EXPECT_EQ(app.files, (std::vector<FileInfo>{file("/t/b.txt", 2048), folder("/t/sub")}));
+}
+
+// Two names that show the same text: one is not valid text and is shown repaired, the other
+// really is that repaired text.
+TEST_F(UpdateTest, RowsThatShareATextEachDeleteTheirOwnFile) {
+    const EntryPath repaired = entry_without_text("/t/a", ".txt");
+    const std::string text = repaired.text;
+    const EntryPath real = entry(text);
+    App app = busy_state(tree_);
+    FileInfo repaired_entry = file(text, 1);
+    repaired_entry.system_path = repaired.system;
+    app.files = {repaired_entry, file(text, 2)};
+
+    update(app, RequestDelete{real});
+    EXPECT_EQ(update(app, ConfirmDelete{}), std::optional<Task>(DeleteFileTask{real}));
+    update(app, FileDeleted{real});
+    EXPECT_EQ(app.files, std::vector<FileInfo>{repaired_entry});
+
+    update(app, RequestDelete{repaired});
+    EXPECT_EQ(update(app, ConfirmDelete{}), std::optional<Task>(DeleteFileTask{repaired}));
+    update(app, FileDeleted{repaired});
+    EXPECT_TRUE(app.files.empty());
+    EXPECT_EQ(app.status, "Successfully deleted: " + text);
 }
 
 } // namespace

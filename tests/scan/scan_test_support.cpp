@@ -1,7 +1,7 @@
 #include "scan_test_support.h"
 
-#include "scan/name_filter.h"
 #include "platform/utf8_text.h"
+#include "scan/name_filter.h"
 
 #include <cstdio>
 #include <dirent.h>
@@ -30,8 +30,8 @@ std::vector<std::string> readdir_names(const std::string& folder) {
 
 namespace {
 
-void reference_folder(const std::string& folder, const std::string& text,
-                      const std::string& filter, std::vector<FileInfo>& list, unsigned depth) {
+void reference_folder(const std::string& folder, const std::string& text, const std::string& filter,
+                      std::vector<FileInfo>& list, unsigned depth) {
     if (depth > 5 || list.size() > 10'000) {
         return;
     }
@@ -54,11 +54,11 @@ void reference_folder(const std::string& folder, const std::string& text,
         const std::uint64_t modified =
             st.st_mtim.tv_sec < 0 ? 0 : static_cast<std::uint64_t>(st.st_mtim.tv_sec);
         if (S_ISDIR(st.st_mode)) {
-            list.push_back(FileInfo{path_text, 0, true, modified});
+            list.push_back(FileInfo{path_text, 0, true, modified, path});
             reference_folder(path, path_text, filter, list, depth + 1);
         } else if (matches_filter(path, filter)) {
             list.push_back(
-                FileInfo{path_text, static_cast<std::uint64_t>(st.st_size), false, modified});
+                FileInfo{path_text, static_cast<std::uint64_t>(st.st_size), false, modified, path});
         }
     }
     closedir(dir);

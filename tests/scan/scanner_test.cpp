@@ -1,15 +1,13 @@
 #include "scan/scanner.h"
-
 #include "scan_test_support.h"
 #include "support/temp_tree.h"
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -20,13 +18,13 @@ namespace vantory {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using testing::make_empty_files;
 using testing::paths_of;
 using testing::readdir_names;
 using testing::reference_scan;
 using testing::TempTree;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
 constexpr std::string_view fffd = "\xEF\xBF\xBD";
@@ -39,8 +37,8 @@ std::vector<FileInfo> scan(const std::string& root, const std::string& filter = 
 }
 
 const FileInfo* find_path(const std::vector<FileInfo>& list, const std::string& path) {
-    const auto it = std::find_if(list.begin(), list.end(),
-                                 [&](const FileInfo& f) { return f.path == path; });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const FileInfo& f) { return f.path == path; });
     return it == list.end() ? nullptr : &*it;
 }
 
@@ -52,8 +50,8 @@ public:
         if (geteuid() != 0) {
             return;
         }
-        fs::permissions(tree_root, fs::perms::all & ~fs::perms::others_write &
-                                       ~fs::perms::group_write);
+        fs::permissions(tree_root,
+                        fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
         dropped_ = setegid(65534) == 0 && seteuid(65534) == 0;
     }
     ~DropRoot() {
@@ -129,8 +127,10 @@ TEST(ScanDirectory, RecordsSizeAndModifiedTime) {
     const FileInfo* dir = find_path(list, tree.root_text() + "/dir");
     ASSERT_NE(file, nullptr);
     ASSERT_NE(dir, nullptr);
-    EXPECT_EQ(*file, (FileInfo{tree.root_text() + "/big.bin", 3'000'000, false, 1'700'000'123}));
-    EXPECT_EQ(*dir, (FileInfo{tree.root_text() + "/dir", 0, true, 1'600'000'000}));
+    EXPECT_EQ(*file, (FileInfo{tree.root_text() + "/big.bin", 3'000'000, false, 1'700'000'123,
+                               tree.root_text() + "/big.bin"}));
+    EXPECT_EQ(*dir, (FileInfo{tree.root_text() + "/dir", 0, true, 1'600'000'000,
+                              tree.root_text() + "/dir"}));
 }
 
 TEST(ScanDirectory, ModifiedIsTruncatedToWholeSecondsAndZeroBefore1970) {
@@ -161,9 +161,9 @@ TEST(ScanDirectory, ModifiedIsTruncatedToWholeSecondsAndZeroBefore1970) {
 // A tree with files and folders on several levels, with names that readdir is unlikely to
 // deliver in creation or alphabetical order.
 void make_mixed_tree(TempTree& tree) {
-    for (const char* name : {"zeta.txt", "Alpha.log", "mid/one.txt", "mid/two.bin",
-                             "mid/deep/a.txt", "mid/deep/b.txt", "mid/deep/er/x.txt",
-                             "b/c/d.txt", "b/e.txt", "0.txt", "b/c/f/g/h.txt"}) {
+    for (const char* name :
+         {"zeta.txt", "Alpha.log", "mid/one.txt", "mid/two.bin", "mid/deep/a.txt", "mid/deep/b.txt",
+          "mid/deep/er/x.txt", "b/c/d.txt", "b/e.txt", "0.txt", "b/c/f/g/h.txt"}) {
         tree.file(name, name);
     }
     tree.folder("empty");
@@ -336,10 +336,9 @@ TEST(ScanDirectory, LinkBackToAnAncestorEndsAtTheDepthLimit) {
     tree.link("a/back", tree.root());
     const std::string root = tree.root_text();
     const auto list = scan(root);
-    EXPECT_THAT(paths_of(list),
-                ElementsAre(root + "/a", root + "/a/back", root + "/a/back/a",
-                            root + "/a/back/a/back", root + "/a/back/a/back/a",
-                            root + "/a/back/a/back/a/back"));
+    EXPECT_THAT(paths_of(list), ElementsAre(root + "/a", root + "/a/back", root + "/a/back/a",
+                                            root + "/a/back/a/back", root + "/a/back/a/back/a",
+                                            root + "/a/back/a/back/a/back"));
     for (const FileInfo& entry : list) {
         EXPECT_TRUE(entry.is_dir);
     }
@@ -356,7 +355,8 @@ TEST(ScanDirectory, RootTextIsKeptAsGiven) {
     // Otherwise nothing is trimmed or normalised.
     EXPECT_THAT(paths_of(scan(root + "/sub/../")),
                 ElementsAre(root + "/sub/../sub", root + "/sub/../sub/x.txt"));
-    EXPECT_THAT(paths_of(scan(root + "//.")), ElementsAre(root + "//./sub", root + "//./sub/x.txt"));
+    EXPECT_THAT(paths_of(scan(root + "//.")),
+                ElementsAre(root + "//./sub", root + "//./sub/x.txt"));
     EXPECT_THAT(paths_of(scan(root + "/sub//")), ElementsAre(root + "/sub//x.txt"));
 }
 
@@ -378,23 +378,25 @@ TEST(ScanDirectory, NamesWithoutTextFormAreRepairedInPathsButFilteredOnTheirByte
     const std::string bad_folder = "dir\xFF";
     ASSERT_EQ(mkdir((root + "/" + bad_folder).c_str(), 0755), 0);
     tree.file(bad_folder + "/inner.txt", "ab");
-    tree.file("caf\xE9.txt", "abc");        // Latin-1 é: invalid UTF-8 before the extension
-    tree.file("e.\xE9", "");                // an extension without text form
-    tree.file("t.\xEF\xBF\xBD", "");         // an extension that is U+FFFD itself
-    tree.file("x\xE2\x82.log", "");          // a truncated sequence: one U+FFFD
+    tree.file("caf\xE9.txt", "abc"); // Latin-1 é: invalid UTF-8 before the extension
+    tree.file("e.\xE9", "");         // an extension without text form
+    tree.file("t.\xEF\xBF\xBD", ""); // an extension that is U+FFFD itself
+    tree.file("x\xE2\x82.log", "");  // a truncated sequence: one U+FFFD
 
     const std::string bad_text = root + "/dir" + std::string(fffd);
     const auto all = scan(root, "*");
-    EXPECT_THAT(paths_of(all),
-                UnorderedElementsAre(bad_text, bad_text + "/inner.txt",
-                                     root + "/caf" + std::string(fffd) + ".txt",
-                                     root + "/e." + std::string(fffd),
-                                     root + "/t." + std::string(fffd),
-                                     root + "/x" + std::string(fffd) + ".log"));
+    EXPECT_THAT(paths_of(all), UnorderedElementsAre(bad_text, bad_text + "/inner.txt",
+                                                    root + "/caf" + std::string(fffd) + ".txt",
+                                                    root + "/e." + std::string(fffd),
+                                                    root + "/t." + std::string(fffd),
+                                                    root + "/x" + std::string(fffd) + ".log"));
+    // The reference also gives each entry's system path: the raw bytes of its names.
     EXPECT_EQ(all, reference_scan(root, "*"));
     for (const FileInfo& entry : all) {
         EXPECT_EQ(entry.path.find('\xFF'), std::string::npos);
     }
+    EXPECT_EQ(find_path(all, bad_text + "/inner.txt")->system_path,
+              root + "/" + bad_folder + "/inner.txt");
 
     EXPECT_THAT(paths_of(scan(root, "*.txt")),
                 UnorderedElementsAre(bad_text, bad_text + "/inner.txt",
@@ -412,7 +414,8 @@ TEST(ScanDirectory, UnreadableSubfolderIsRecordedButNotListed) {
     fs::permissions(tree.at("locked"), fs::perms::none);
     const DropRoot guard(tree.root());
     if (!permissions_apply(tree.at("locked"))) {
-        GTEST_SKIP() << "permission bits do not stop this user (root, and the switch to nobody failed)";
+        GTEST_SKIP()
+            << "permission bits do not stop this user (root, and the switch to nobody failed)";
     }
     const std::string root = tree.root_text();
     EXPECT_THAT(paths_of(scan(root)),
@@ -429,7 +432,8 @@ TEST(ScanDirectory, EntriesWhoseMetadataCannotBeReadAreSkipped) {
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const DropRoot guard(tree.root());
     if (!permissions_apply(tree.at("listable/sub"))) {
-        GTEST_SKIP() << "permission bits do not stop this user (root, and the switch to nobody failed)";
+        GTEST_SKIP()
+            << "permission bits do not stop this user (root, and the switch to nobody failed)";
     }
     const std::string root = tree.root_text();
     EXPECT_THAT(paths_of(scan(root)), ElementsAre(root + "/listable"));

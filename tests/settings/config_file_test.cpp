@@ -230,25 +230,6 @@ TEST_F(ConfigFile, WriteFailingPartWayKeepsTheOldFileWhole) {
     EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
 }
 
-TEST_F(ConfigFile, ReadOnlyFolderRefusesTheSaveAndKeepsTheOldFile) {
-    ASSERT_TRUE(save_config(config_with_filter("*.old")).ok());
-    const std::string old_text = read_file(settings());
-    fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
-    {
-        const fs::path probe = folder() / "probe";
-        if (FILE* created = std::fopen(probe.c_str(), "w")) {
-            std::fclose(created);
-            fs::remove(probe);
-            GTEST_SKIP() << "permission bits do not stop this user (root); the write-failure "
-                            "path is covered by WriteFailingPartWayKeepsTheOldFileWhole";
-        }
-    }
-    const Result<void> saved = save_config(config_with_filter("*.new"));
-    ASSERT_FALSE(saved.ok());
-    EXPECT_EQ(saved.error(), "Permission denied (os error 13)");
-    EXPECT_EQ(read_file(settings()), old_text);
-}
-
 TEST_F(ConfigFile, ConcurrentSavesEndWithOneWholeText) {
     // Large texts of different lengths, all saved at the same moment: unserialised writers
     // would leave a mix, or the tail of a longer text after a shorter one.
@@ -306,6 +287,9 @@ TEST_F(ConfigFile, ProcessKilledDuringSavesLeavesOneWholeText) {
         waitpid(saver, &status, 0);
         EXPECT_TRUE(whole_texts.contains(read_file(settings())));
     }
+    // Whatever temporary file a killed save left behind, the next save clears it away.
+    ASSERT_TRUE(save_config(first).ok());
+    EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
 }
 
 // With no usable XDG_CONFIG_HOME, no HOME and no password entry for the user, there is no

@@ -3,6 +3,7 @@
 #include "ui_test_support.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -88,6 +89,47 @@ void FolderDialogTest::the_window_keeps_working_while_the_dialog_is_open() {
     open_dialog()->close();
     QCoreApplication::processEvents();
     QCOMPARE(fixture.shell.state().scan_path, scan_path);
+}
+
+void FolderDialogTest::browsing_stores_nothing_but_the_settings_file() {
+    QTemporaryDir tree;
+    const QString chosen = tree.path() + "/chosen";
+    QVERIFY(QDir().mkpath(chosen));
+    ShellFixture fixture;
+    auto browse_and_close = [&](const char* browse, bool choose) {
+        click(find<QPushButton>(fixture.window(), browse));
+        QTRY_VERIFY(open_dialog() != nullptr);
+        QFileDialog* dialog = open_dialog();
+        if (!choose) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(tree.path());
+        dialog->selectFile(chosen);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+    };
+    click(button(fixture.window(), "File & Scan"));
+    browse_and_close("browseScanPathButton", false);
+    browse_and_close("browseScanPathButton", true);
+    click(find<QPushButton>(fixture.window(), "backButton"));
+    click(button(fixture.window(), "Settings"));
+    browse_and_close("browseDefaultPathButton", false);
+    browse_and_close("browseDefaultPathButton", true);
+    QTRY_COMPARE(find<QLineEdit>(fixture.window(), "defaultPathInput")->text(), chosen);
+    click(find<QPushButton>(fixture.window(), "saveSettingsButton"));
+    QTRY_COMPARE(status_text(fixture.window()), QStringLiteral("Settings saved successfully!"));
+    // Whatever closing a dialog leaves to be done later is done now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+
+    QStringList stored;
+    QDirIterator walk(fixture.home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        stored.append(QDir(fixture.home.path()).relativeFilePath(walk.next()));
+    }
+    stored.sort();
+    QCOMPARE(stored, QStringList({"vantory", "vantory/settings.json"}));
 }
 
 } // namespace vantory::ui::testing

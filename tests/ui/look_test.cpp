@@ -5,6 +5,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 Q_DECLARE_METATYPE(vantory::ui::PanelAppearance)
@@ -92,6 +94,33 @@ void LookTest::status_panel_and_row_texts_are_white_on_their_panels() {
     QCOMPARE(find<QLabel>(drawn.window, "statusText")->palette().color(QPalette::WindowText),
              white);
     QCOMPARE(find<QLabel>(drawn.window, "rowLabel")->palette().color(QPalette::WindowText), white);
+}
+
+void LookTest::list_panel_is_blue_wherever_no_row_covers_it_data() {
+    QTest::addColumn<int>("entries");
+    QTest::newRow("below the last row") << 1;
+    QTest::newRow("beside the closing line") << 201;
+}
+
+void LookTest::list_panel_is_blue_wherever_no_row_covers_it() {
+    QFETCH(int, entries);
+    DrawnWindow drawn(listing(entries));
+    auto* panel = find<QWidget>(drawn.window, "resultList");
+    auto* area = find<QScrollArea>(drawn.window, "resultScrollArea");
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const QImage image = panel->grab().toImage();
+    const QWidget* last = visible_rows(drawn.window).back();
+    auto* more = find<QLabel>(drawn.window, "moreItemsLabel");
+
+    // Just below the last row, and (for a long list) at the far end of the closing line, whose
+    // text stands at its start.
+    const int below = last->mapTo(panel, QPoint(0, last->height())).y() + 2;
+    QCOMPARE(image.pixelColor(panel->width() / 2, below), QColor(10, 40, 70));
+    if (more->isVisible()) {
+        const QPoint end = more->mapTo(panel, QPoint(more->width() - 20, more->height() / 2));
+        QCOMPARE(image.pixelColor(end), QColor(10, 40, 70));
+    }
 }
 
 void LookTest::button_kinds_take_their_palette_colours_data() {

@@ -2,10 +2,16 @@
 
 #include "ui_test_support.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 namespace vantory::ui::testing {
 
@@ -34,6 +40,42 @@ struct DrawnWindow {
     }
     MainWindow window{[](Message) {}};
 };
+
+// A text as a reader sees it in a widget that takes it in `format`, as labels and tooltips do:
+// rich text is read through its markup.
+QString as_read(const QString& text, Qt::TextFormat format = Qt::AutoText) {
+    const bool rich =
+        format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!rich) {
+        return text;
+    }
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+QString as_read(const QLabel* label) {
+    return as_read(label->text(), label->textFormat());
+}
+
+// Hovers over the widget until its tooltip shows; gives the tooltip's label, or nullptr.
+QLabel* hover_tooltip(QWidget* widget) {
+    const QPoint middle = widget->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, middle, widget->mapToGlobal(middle));
+    QApplication::sendEvent(widget, &hover);
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        auto* tip = qobject_cast<QLabel*>(shown);
+        if (tip != nullptr && shown->objectName() == QStringLiteral("qtooltip_label") &&
+            shown->isVisible()) {
+            return tip;
+        }
+    }
+    return nullptr;
+}
+
+QString accessible_name(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
 
 bool shows_text(const QWidget* row, const QString& text) {
     for (const QLabel* label : row->findChildren<QLabel*>()) {
@@ -104,7 +146,7 @@ void ResultListTest::confirmation_shows_in_file_rows_with_the_pending_path() {
                                {"/d/sub", 0, true, 0},
                                {"/d/a.txt", 10, false, 0},
                                {"/d/b.txt", 10, false, 0}});
-    app.pending_delete = pending.toStdString();
+    app.pending_delete = EntryPath{pending.toStdString(), {}};
 
     drawn.window.render(app);
 
@@ -140,9 +182,11 @@ void ResultListTest::rows_are_reused_and_changed_in_place() {
     QCOMPARE(row_label(after[0]), QStringLiteral("[DIR] /other/x"));
     QCOMPARE(visible_buttons(after[0]), QStringList());
     QCOMPARE(row_label(after[1]), QStringLiteral("0.00 MB - /other/y.bin"));
-    // A cut-off path can be read whole by hovering, also in a reused row.
-    QCOMPARE(after[1]->findChild<QLabel*>(QStringLiteral("rowLabel"))->toolTip(),
-             QStringLiteral("0.00 MB - /other/y.bin"));
+    // A shortened path can be read whole by hovering, also in a reused row.
+    QLabel* tip = hover_tooltip(after[1]->findChild<QLabel*>(QStringLiteral("rowLabel")));
+    QVERIFY(tip != nullptr);
+    QCOMPARE(as_read(tip), QStringLiteral("0.00 MB - /other/y.bin"));
+    QToolTip::hideText();
     QVERIFY(!before[2]->isVisible());
 }
 
@@ -156,7 +200,7 @@ void ResultListTest::rendering_again_keeps_the_scroll_position() {
     bar->setValue(1000);
 
     app.status = "something else";
-    app.pending_delete = "/data/file-30.txt";
+    app.pending_delete = EntryPath{"/data/file-30.txt", {}};
     drawn.window.render(app);
     QCoreApplication::processEvents();
 
@@ -198,6 +242,101 @@ void ResultListTest::list_is_400_high_and_gives_way_in_a_short_window() {
     QWidget* last = visible_rows(drawn.window).back();
     const QPoint last_bottom = last->mapTo(area->viewport(), QPoint(0, last->height()));
     QVERIFY(area->viewport()->rect().contains(last_bottom - QPoint(0, 1)));
+}
+
+void ResultListTest::tooltip_shows_the_row_text_as_it_is_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("markup") << "/d/<b>bold.txt";
+    QTest::newRow("an entity") << "/d/a &amp; b.txt";
+    QTest::newRow("a line break tag") << "/d/<br>x";
+    QTest::newRow("spaces in a row") << "/d/two  spaces.txt";
+    QTest::newRow("wider than the list")
+        << "/data/" + QString("long-folder-name/").repeated(5) + "final-report.txt";
+    QTest::newRow("wider than the screen")
+        << "/data/" + QString("very-long-folder-name/").repeated(12) + "final-report.txt";
+}
+
+void ResultListTest::tooltip_shows_the_row_text_as_it_is() {
+    QFETCH(QString, path);
+    DrawnWindow drawn;
+    drawn.window.render(file_scan_state({{path.toStdString(), 1024, false, 0}}));
+    auto* label = visible_rows(drawn.window).front()->findChild<QLabel*>("rowLabel");
+
+    QLabel* tip = hover_tooltip(label);
+
+    QVERIFY(tip != nullptr);
+    const QString row_text = "0.00 MB - " + path;
+    QCOMPARE(as_read(tip), row_text);
+    // On one line where the screen has room for it, else wrapped to fit the screen.
+    const int text_width = tip->fontMetrics().horizontalAdvance(row_text);
+    const int screen_width = tip->screen()->availableGeometry().width();
+    if (text_width < screen_width - 20) {
+        QVERIFY(tip->width() >= text_width);
+        QVERIFY(tip->height() < 2 * tip->fontMetrics().lineSpacing());
+    } else {
+        QVERIFY(tip->width() <= screen_width);
+    }
+    QToolTip::hideText();
+}
+
+void ResultListTest::long_path_is_shortened_in_the_middle_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("a short path") << "/data/report.txt" << false;
+    QTest::newRow("a long path") << "/data/" + QString("very-long-folder-name/").repeated(12) +
+                                        "final-report.txt"
+                                 << true;
+}
+
+void ResultListTest::long_path_is_shortened_in_the_middle() {
+    QFETCH(QString, path);
+    QFETCH(bool, shortened);
+    DrawnWindow drawn;
+    drawn.window.render(file_scan_state({{path.toStdString(), 1024, false, 0}}));
+    QWidget* row = visible_rows(drawn.window).front();
+    auto* label = row->findChild<QLabel*>("rowLabel");
+    const QString row_text = "0.00 MB - " + path;
+    const QString expected =
+        label->fontMetrics().elidedText(row_text, Qt::ElideMiddle, label->contentsRect().width());
+    QCOMPARE(expected != row_text, shortened);
+    if (shortened) {
+        QVERIFY(expected.startsWith("0.00 MB - /data/"));
+        QVERIFY(expected.endsWith("/final-report.txt"));
+    }
+
+    // The row draws exactly what a label holding the shortened text draws.
+    QLabel reference(expected, row);
+    reference.setTextFormat(Qt::PlainText);
+    reference.setFont(label->font());
+    reference.setGeometry(label->geometry());
+    reference.show();
+    QCOMPARE(label->grab().toImage(), reference.grab().toImage());
+    // The whole text is kept, and shown on hovering.
+    QCOMPARE(label->text(), row_text);
+    QLabel* tip = hover_tooltip(label);
+    QVERIFY(tip != nullptr);
+    QCOMPARE(as_read(tip), row_text);
+    QToolTip::hideText();
+}
+
+void ResultListTest::row_buttons_name_their_entry() {
+    DrawnWindow drawn;
+    App app = file_scan_state({{"/data/a.txt", 10, false, 0}, {"/data/b.txt", 10, false, 0}});
+    app.pending_delete = EntryPath{"/data/b.txt", {}};
+    drawn.window.render(app);
+    QList<QWidget*> rows = visible_rows(drawn.window);
+    QCOMPARE(accessible_name(button_in(rows[0], "Go to Folder")),
+             QStringLiteral("Go to Folder /data/a.txt"));
+    QCOMPARE(accessible_name(button_in(rows[0], "Delete")), QStringLiteral("Delete /data/a.txt"));
+    QCOMPARE(accessible_name(button_in(rows[1], "Yes, Delete")),
+             QStringLiteral("Yes, Delete /data/b.txt"));
+    QCOMPARE(accessible_name(button_in(rows[1], "Cancel")), QStringLiteral("Cancel /data/b.txt"));
+
+    // A row handed another entry names that one.
+    app.files = {{"/data/c.txt", 10, false, 0}};
+    app.pending_delete.reset();
+    drawn.window.render(app);
+    QCOMPARE(accessible_name(button_in(rows[0], "Delete")), QStringLiteral("Delete /data/c.txt"));
 }
 
 } // namespace vantory::ui::testing

@@ -17,6 +17,11 @@ private slots:
     void rendering_again_keeps_the_scroll_position();
     void list_is_400_high_and_gives_way_in_a_short_window_data();
     void list_is_400_high_and_gives_way_in_a_short_window();
+    void tooltip_shows_the_row_text_as_it_is_data();
+    void tooltip_shows_the_row_text_as_it_is();
+    void long_path_is_shortened_in_the_middle_data();
+    void long_path_is_shortened_in_the_middle();
+    void row_buttons_name_their_entry();
 };
 
 } // namespace vantory::ui::testing

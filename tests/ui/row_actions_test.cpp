@@ -1,17 +1,61 @@
 #include "row_actions_test.h"
 
+#include "support/name_without_text.h"
+#include "ui/desktop_default_handler.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 
 namespace vantory::ui::testing {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 const QStringList plain_buttons{"Go to Folder", "Delete"};
 const QStringList confirmation_buttons{"Yes, Delete", "Cancel"};
+
+// Makes `folder` the working folder for as long as it lives.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const QString& folder) : previous_(QDir::currentPath()) {
+        QDir::setCurrent(folder);
+    }
+    ~WorkingFolder() { QDir::setCurrent(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    QString previous_;
+};
+
+// Removes an entry that QTemporaryDir cannot: Qt reaches a name only through its text.
+class RemovedAtEnd {
+public:
+    explicit RemovedAtEnd(fs::path path) : path_(std::move(path)) {}
+    ~RemovedAtEnd() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+private:
+    fs::path path_;
+};
+
+QString canonical(const QString& path) {
+    return QFileInfo(path).canonicalFilePath();
+}
+
+QString as_qstring(const platform::SystemPath& path) {
+    return QString::fromStdString(fs::path(path).string());
+}
 
 } // namespace
 
@@ -75,7 +119,8 @@ void RowActionsTest::go_to_folder_opens_the_parent_and_names_the_entry() {
     click(button_in(row_ending_with(fixture.window(), "/report.txt"), "Go to Folder"));
 
     QCOMPARE(fixture.handler.opened,
-             std::vector<std::string>{(tree.path() + "/docs").toStdString()});
+             std::vector<platform::SystemPath>{
+                 platform::system_path_from_text((tree.path() + "/docs").toStdString())});
     QCOMPARE(status_text(fixture.window()), "Opened folder for: " + report);
     QCOMPARE(visible_rows(fixture.window()).size(), 2);
 }
@@ -109,6 +154,100 @@ void RowActionsTest::keyboard_focus_stays_in_the_row_through_the_confirmation() 
     QCOMPARE(visible_buttons(row_b), QStringList({"Go to Folder", "Delete"}));
     QVERIFY(delete_b->hasFocus());
     QVERIFY(QFile::exists(tree.path() + "/b.txt"));
+}
+
+void RowActionsTest::go_to_folder_from_a_relative_scan_folder_opens_it_made_absolute_data() {
+    QTest::addColumn<QString>("scan_folder");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("a folder below the working folder") << "Documents"
+                                                       << "Documents/report.txt";
+    // What start-up puts in the field when no home folder is known.
+    QTest::newRow("the working folder itself") << "."
+                                               << "./Documents/report.txt";
+}
+
+void RowActionsTest::go_to_folder_from_a_relative_scan_folder_opens_it_made_absolute() {
+    QFETCH(QString, scan_folder);
+    QFETCH(QString, entry);
+    QTemporaryDir tree;
+    QVERIFY(make_file(tree.path() + "/Documents/report.txt", 10));
+    const WorkingFolder working(tree.path());
+    ShellFixture fixture;
+    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(scan(fixture, scan_folder));
+
+    click(button_in(row_ending_with(fixture.window(), "/report.txt"), "Go to Folder"));
+
+    QCOMPARE(fixture.handler.opened.size(), std::size_t{1});
+    const fs::path opened(fixture.handler.opened[0]);
+    QVERIFY2(opened.is_absolute(), qPrintable(as_qstring(opened.native())));
+    QCOMPARE(canonical(as_qstring(opened.native())), canonical(tree.path() + "/Documents"));
+    // The status names the entry as the list shows it.
+    QCOMPARE(status_text(fixture.window()), "Opened folder for: " + entry);
+}
+
+// Two names that show the same text: one is not valid text and is shown repaired, the other
+// really is that repaired text.
+void RowActionsTest::each_row_deletes_its_own_file_when_two_names_show_the_same_text() {
+    QTemporaryDir tree;
+    const ::vantory::testing::NameWithoutText name =
+        ::vantory::testing::name_without_text(tree.path().toStdString() + "/a", ".txt");
+    const fs::path without_text(name.system);
+    const fs::path named_by_the_text(platform::system_path_from_text(name.text));
+    const RemovedAtEnd cleanup(without_text);
+    std::ofstream(without_text) << "1";
+    std::ofstream(named_by_the_text) << "2";
+    ShellFixture fixture;
+    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(scan(fixture, tree.path()));
+    const QString text = QString::fromStdString(name.text);
+    QCOMPARE(visible_rows(fixture.window()).size(), 2);
+    for (QWidget* row : visible_rows(fixture.window())) {
+        QCOMPARE(row_label(row), "0.00 MB - " + text);
+    }
+
+    for (int remaining = 2; remaining > 0; --remaining) {
+        QWidget* first_row = visible_rows(fixture.window()).front();
+        const fs::path shown(fixture.shell.state().files.front().system_path);
+        const fs::path other = shown == without_text ? named_by_the_text : without_text;
+
+        click(button_in(first_row, "Delete"));
+        click(button_in(first_row, "Yes, Delete"));
+
+        QTRY_COMPARE(status_text(fixture.window()), "Successfully deleted: " + text);
+        QVERIFY(!fs::exists(shown));
+        QCOMPARE(fs::exists(other), remaining == 2);
+        QCOMPARE(fixture.shell.state().files.size(), static_cast<std::size_t>(remaining - 1));
+        if (remaining == 2) {
+            QCOMPARE(fixture.shell.state().files.front().system_path, other.native());
+        }
+    }
+}
+
+void RowActionsTest::go_to_folder_opens_the_folder_the_system_names() {
+    QTemporaryDir tree;
+    const ::vantory::testing::NameWithoutText folder =
+        ::vantory::testing::name_without_text(tree.path().toStdString() + "/dir", "");
+    const RemovedAtEnd cleanup{fs::path(folder.system)};
+    fs::create_directory(fs::path(folder.system));
+    std::ofstream(fs::path(folder.system) / "x.txt") << "x";
+    ShellFixture fixture;
+    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(scan(fixture, tree.path()));
+
+    click(button_in(row_ending_with(fixture.window(), "/x.txt"), "Go to Folder"));
+
+    QCOMPARE(fixture.handler.opened, std::vector<platform::SystemPath>{folder.system});
+    QCOMPARE(status_text(fixture.window()),
+             "Opened folder for: " + QString::fromStdString(folder.text) + "/x.txt");
+    // The file manager is handed the very folder, not one named by the repaired text.
+#ifdef _WIN32
+    QCOMPARE(local_file_url(fs::path(folder.system)).toLocalFile().toStdWString(),
+             fs::path(folder.system).generic_wstring());
+#else
+    const QByteArray root = QUrl::toPercentEncoding(tree.path(), "/");
+    QCOMPARE(local_file_url(fs::path(folder.system)).toEncoded(), "file://" + root + "/dir%FF");
+#endif
 }
 
 } // namespace vantory::ui::testing

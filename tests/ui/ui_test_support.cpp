@@ -4,18 +4,33 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace vantory::ui::testing {
 
+namespace {
+
+// Qt reads where its own settings files go once per process, so the environment alone would
+// not move them; on Windows these are in the registry and unaffected.
+void point_qt_settings_at(const QString& folder) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
+} // namespace
+
 IsolatedHome::IsolatedHome() : old_home_(qgetenv("HOME")), old_config_(qgetenv("XDG_CONFIG_HOME")) {
     qputenv("HOME", folder_.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", folder_.path().toUtf8());
+    point_qt_settings_at(folder_.path());
 }
 
 IsolatedHome::~IsolatedHome() {
     qputenv("HOME", old_home_);
     qputenv("XDG_CONFIG_HOME", old_config_);
+    point_qt_settings_at(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 ShellFixture::ShellFixture() {

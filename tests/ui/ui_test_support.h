@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/open_folder.h"
+#include "platform/system_path.h"
 #include "ui/app_shell.h"
 #include "ui/main_window.h"
 
@@ -14,19 +15,20 @@
 
 namespace vantory::ui::testing {
 
-// Records what would have been opened; no test ever starts a real file manager.
+// Records what would have been opened, in the system's form; no test ever starts a real file
+// manager.
 class RecordingHandler : public DefaultHandler {
 public:
-    bool open_with_default_handler(const std::string& path) override {
-        opened.push_back(path);
+    bool open_with_default_handler(const std::filesystem::path& path) override {
+        opened.push_back(path.native());
         return true;
     }
 
-    std::vector<std::string> opened;
+    std::vector<platform::SystemPath> opened;
 };
 
 // Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for as long as it lives, so the
-// settings file is read from and written to that folder only.
+// settings file is read from and written to that folder only, and so would Qt's own settings.
 class IsolatedHome {
 public:
     IsolatedHome();

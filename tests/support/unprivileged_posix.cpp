@@ -1,0 +1,69 @@
+#include "support/unprivileged_posix.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vantory::testing {
+
+bool running_as_root() {
+    return geteuid() == 0;
+}
+
+std::optional<UserIds> unprivileged_user() {
+    if (!running_as_root()) {
+        return UserIds{geteuid(), getegid()};
+    }
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) {
+        return std::nullopt;
+    }
+    return UserIds{nobody->pw_uid, nobody->pw_gid};
+}
+
+std::optional<std::string> run_unprivileged(const std::function<std::string()>& body) {
+    const std::optional<UserIds> user = unprivileged_user();
+    int channel[2];
+    if (!user || pipe(channel) != 0) {
+        return std::nullopt;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        if (running_as_root() &&
+            (setgroups(0, nullptr) != 0 || setgid(user->group) != 0 || setuid(user->user) != 0)) {
+            _exit(2);
+        }
+        const std::string answer = body();
+        std::size_t sent = 0;
+        while (sent < answer.size()) {
+            const ssize_t written = write(channel[1], answer.data() + sent, answer.size() - sent);
+            if (written <= 0) {
+                _exit(3);
+            }
+            sent += static_cast<std::size_t>(written);
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string answer;
+    char buffer[4096];
+    ssize_t received = 0;
+    while ((received = read(channel[0], buffer, sizeof buffer)) > 0) {
+        answer.append(buffer, static_cast<std::size_t>(received));
+    }
+    close(channel[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return answer;
+}
+
+} // namespace vantory::testing
