@@ -277,7 +277,10 @@ TEST(TaskRunnerTest, AFailedHandOverSendsTheFailureOrNothingAndTheNextTaskStillR
         {"save", [](TaskRunner& runner) { runner.start(SaveConfigTask{AppConfig{}}); },
          ConfigSaved{Error{"out of memory"}}},
         {"delete",
-         [&](TaskRunner& runner) { runner.start(DeleteFileTask{home.root_text() + "/none"}); },
+         [&](TaskRunner& runner) { 
+             const std::string none = home.root_text() + "/none";
+             runner.start(DeleteFileTask{EntryPath{none, platform::system_path_from_text(none)}});
+         },
          FileDeleted{Error{"out of memory"}}},
     };
     for (const Kind& kind : kinds) {

@@ -18,7 +18,7 @@ class ThrowingHandler : public DefaultHandler {
 public:
     explicit ThrowingHandler(std::function<void()> fail) : fail_(std::move(fail)) {}
 
-    bool open_with_default_handler(const std::string&) override {
+    bool open_with_default_handler(const std::filesystem::path&) override {
         fail_();
         return true;
     }
