@@ -1,5 +1,9 @@
 #include "actions/open_folder.h"
 
+#ifdef _WIN32
+#include "platform/windows_text.h"
+#endif
+
 #include <filesystem>
 
 namespace vantory {
@@ -8,10 +12,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The list holds UTF-8 text; on Windows a narrow string would be read in the ANSI code page.
+// The list holds UTF-8 text; on Windows a narrow string would be read in the ANSI code page, and
+// std::filesystem's own UTF-8 conversion throws on bytes that are not UTF-8.
 fs::path as_native_path(const std::string& text) {
 #ifdef _WIN32
-    return fs::path(std::u8string(text.begin(), text.end()));
+    return fs::path(platform::to_wide(text));
 #else
     return fs::path(text);
 #endif
@@ -19,8 +24,7 @@ fs::path as_native_path(const std::string& text) {
 
 std::string as_text(const fs::path& path) {
 #ifdef _WIN32
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+    return platform::from_wide(path.native());
 #else
     return path.native();
 #endif

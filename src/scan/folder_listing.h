@@ -60,8 +60,9 @@ public:
     // no text form replaced by U+FFFD.
     void append_name_text(std::string& out) const;
 
-    // Reads the current entry's metadata by its path, following links. False when that fails
-    // (a broken link, access denied, the entry vanished).
+    // Reads the current entry's metadata by its path, following links (on Windows the listing's
+    // own data serves every entry that is not a link). False when that fails (a broken link,
+    // access denied, the entry vanished).
     bool read_metadata(EntryMetadata& metadata) const;
 
     // Opens the current entry (a folder, by its path, following links) for listing.

@@ -1,8 +1,11 @@
 #include "app/app_printers.h"
 #include "app/task_runner.h"
+#include "platform/platform.h"
 #include "settings/config_file.h"
 #include "support/temp_tree.h"
+#include "support/user_folders.h"
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -12,7 +15,6 @@ namespace vantory {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ScopedEnv;
 using testing::TempTree;
 
 // Collects the messages that workers deliver.
@@ -59,7 +61,7 @@ TEST(TaskRunnerTest, ScanDeliversItsListTaggedWithItsScan) {
     EXPECT_EQ(done.scan, 7u);
     ASSERT_TRUE(done.result.ok());
     ASSERT_EQ(done.result.value().size(), 1u);
-    EXPECT_EQ(done.result.value()[0].path, tree.root_text() + "/a.txt");
+    EXPECT_EQ(done.result.value()[0].path, tree.text("a.txt"));
     EXPECT_EQ(done.result.value()[0].size, 5u);
 }
 
@@ -84,7 +86,10 @@ TEST(TaskRunnerTest, ClosingDuringLongScansReturnsAndDeliversNothingAfterwards) 
 
 TEST(TaskRunnerTest, SavesInQuickSuccessionEndWithTheLastOneInTheFile) {
     TempTree config;
-    ScopedEnv xdg("XDG_CONFIG_HOME", config.root_text());
+    const testing::ScopedUserFolders folders(config.root(), config.at("home"));
+    if (!folders.redirected()) {
+        GTEST_SKIP() << testing::not_redirected_reason;
+    }
     Inbox inbox;
     TaskRunner runner(inbox.deliver());
 
@@ -98,7 +103,8 @@ TEST(TaskRunnerTest, SavesInQuickSuccessionEndWithTheLastOneInTheFile) {
     auto messages = inbox.wait_for(saves);
     ASSERT_EQ(messages.size(), static_cast<std::size_t>(saves));
     for (const Message& m : messages) {
-        EXPECT_TRUE(std::get<ConfigSaved>(m).result.ok()) << std::get<ConfigSaved>(m).result.error();
+        EXPECT_TRUE(std::get<ConfigSaved>(m).result.ok())
+            << std::get<ConfigSaved>(m).result.error();
     }
     EXPECT_EQ(load_config().scan_filter, "*.f" + std::to_string(saves - 1));
 }
@@ -119,7 +125,15 @@ TEST(TaskRunnerTest, DeletingTheSameFileTwiceSucceedsOnceThenReportsTheSystemErr
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(first.value(), path);
     ASSERT_FALSE(second.ok());
-    EXPECT_EQ(second.error(), "No such file or directory (os error 2)");
+#ifdef _WIN32
+    // Windows refuses the second removal with access denied (5) while the first is still
+    // pending, and says the file is not found (2) once it is gone.
+    EXPECT_TRUE(second.error() == platform::error_text(2) ||
+                second.error() == platform::error_text(5))
+        << second.error();
+#else
+    EXPECT_EQ(second.error(), platform::error_text(ENOENT));
+#endif
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

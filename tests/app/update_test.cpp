@@ -1,6 +1,7 @@
 #include "app/app_printers.h"
 #include "app/status_texts.h"
 #include "app/update.h"
+#include "support/links.h"
 #include "support/temp_tree.h"
 
 #include <functional>
@@ -14,7 +15,9 @@ using testing::TempTree;
 FileInfo file(std::string path, std::uint64_t size, std::uint64_t modified = 0) {
     return FileInfo{std::move(path), size, false, modified};
 }
-FileInfo folder(std::string path) { return FileInfo{std::move(path), 0, true, 0}; }
+FileInfo folder(std::string path) {
+    return FileInfo{std::move(path), 0, true, 0};
+}
 
 // A state in the middle of a session: a list on screen (not in name order), drafts that differ
 // from the saved settings, a confirmation waiting.
@@ -41,6 +44,7 @@ struct UpdateCase {
     std::function<Message(const TempTree&)> message;
     std::function<void(App&)> expected_change; // what the message must change, nothing more
     std::optional<Task> expected_task;
+    bool needs_links = false;
 };
 
 auto constant(Message m) {
@@ -51,25 +55,36 @@ void nothing(App&) {}
 std::vector<UpdateCase> update_cases() {
     return {
         {"ScreenChanged shows the screen and drops a waiting confirmation",
-         [](App& a) { a.screen = Screen::MainMenu; }, constant(ScreenChanged{Screen::Settings}),
+         [](App& a) { a.screen = Screen::MainMenu; },
+         constant(ScreenChanged{Screen::Settings}),
          [](App& a) {
              a.screen = Screen::Settings;
              a.pending_delete.reset();
          },
          {}},
         {"Start Scan on an empty path reports it and changes nothing else",
-         [](App& a) { a.scan_path = ""; }, constant(StartScanPressed{}),
-         [](App& a) { a.status = status::path_missing; }, {}},
+         [](App& a) { a.scan_path = ""; },
+         constant(StartScanPressed{}),
+         [](App& a) { a.status = status::path_missing; },
+         {}},
         {"Start Scan on a missing path",
-         [](App& a) { a.scan_path += "/does-not-exist"; }, constant(StartScanPressed{}),
-         [](App& a) { a.status = status::path_missing; }, {}},
+         [](App& a) { a.scan_path += "/does-not-exist"; },
+         constant(StartScanPressed{}),
+         [](App& a) { a.status = status::path_missing; },
+         {}},
         {"Start Scan on a file",
-         [](App& a) { a.scan_path += "/plain.txt"; }, constant(StartScanPressed{}),
-         [](App& a) { a.status = status::path_not_folder; }, {}},
+         [](App& a) { a.scan_path += "/plain.txt"; },
+         constant(StartScanPressed{}),
+         [](App& a) { a.status = status::path_not_folder; },
+         {}},
         {"Start Scan on a broken link",
-         [](App& a) { a.scan_path += "/broken"; }, constant(StartScanPressed{}),
-         [](App& a) { a.status = status::path_missing; }, {}},
-        {"Start Scan on a folder empties the list and scans with the saved filter", nothing,
+         [](App& a) { a.scan_path += "/broken"; },
+         constant(StartScanPressed{}),
+         [](App& a) { a.status = status::path_missing; },
+         {},
+         true},
+        {"Start Scan on a folder empties the list and scans with the saved filter",
+         nothing,
          constant(StartScanPressed{}),
          [](App& a) {
              a.is_scanning = true;
@@ -86,9 +101,14 @@ std::vector<UpdateCase> update_cases() {
              a.status = status::scan_stopped;
          },
          StopScanTask{4}},
-        {"Stop Scan with nothing running only says so", nothing, constant(StopScanPressed{}),
-         [](App& a) { a.status = status::scan_stopped; }, {}},
-        {"Back to Main Menu keeps a waiting confirmation", nothing, constant(BackToMainMenu{}),
+        {"Stop Scan with nothing running only says so",
+         nothing,
+         constant(StopScanPressed{}),
+         [](App& a) { a.status = status::scan_stopped; },
+         {}},
+        {"Back to Main Menu keeps a waiting confirmation",
+         nothing,
+         constant(BackToMainMenu{}),
          [](App& a) {
              a.screen = Screen::MainMenu;
              a.status = status::back_on_main_menu;
@@ -96,12 +116,15 @@ std::vector<UpdateCase> update_cases() {
          {}},
         {"Exit asks the shell to end with status 0", nothing, constant(ExitApp{}), nothing,
          ExitTask{0}},
-        {"a typed folder replaces the field", nothing, constant(ScanPathChanged{"/new"}),
-         [](App& a) { a.scan_path = "/new"; }, {}},
+        {"a typed folder replaces the field",
+         nothing,
+         constant(ScanPathChanged{"/new"}),
+         [](App& a) { a.scan_path = "/new"; },
+         {}},
         {"the current scan's list is sorted and summarised in the saved unit",
          [](App& a) { a.is_scanning = true; },
-         constant(ScanCompleted{4, std::vector<FileInfo>{file("/r/x", 512), folder("/r/d"),
-                                                         file("/r/y", 1536)}}),
+         constant(ScanCompleted{
+             4, std::vector<FileInfo>{file("/r/x", 512), folder("/r/d"), file("/r/y", 1536)}}),
          [](App& a) {
              a.is_scanning = false;
              a.files = {file("/r/y", 1536), file("/r/x", 512), folder("/r/d")};
@@ -109,28 +132,42 @@ std::vector<UpdateCase> update_cases() {
          },
          {}},
         {"an empty result gives zero counts",
-         [](App& a) { a.is_scanning = true; }, constant(ScanCompleted{4, std::vector<FileInfo>{}}),
+         [](App& a) { a.is_scanning = true; },
+         constant(ScanCompleted{4, std::vector<FileInfo>{}}),
          [](App& a) {
              a.is_scanning = false;
              a.files.clear();
              a.status = "Scan complete! 0 files, 0 dirs. Size: 0.00 KB";
          },
          {}},
-        {"a scan error keeps the list", [](App& a) { a.is_scanning = true; },
+        {"a scan error keeps the list",
+         [](App& a) { a.is_scanning = true; },
          constant(ScanCompleted{4, Error{"disk on fire"}}),
          [](App& a) {
              a.is_scanning = false;
              a.status = "Scan error: disk on fire";
          },
          {}},
-        {"a stopped scan's result is dropped", nothing,
-         constant(ScanCompleted{4, std::vector<FileInfo>{file("/r/x", 1)}}), nothing, {}},
-        {"an older scan's result is dropped", [](App& a) { a.is_scanning = true; },
-         constant(ScanCompleted{3, std::vector<FileInfo>{file("/r/x", 1)}}), nothing, {}},
-        {"the filter draft changes alone", nothing, constant(ScanFilterChanged{"*.png"}),
-         [](App& a) { a.settings_filter = "*.png"; }, {}},
-        {"the unit draft changes alone", nothing, constant(UnitChanged{SizeUnit::MB}),
-         [](App& a) { a.settings_unit = SizeUnit::MB; }, {}},
+        {"a stopped scan's result is dropped",
+         nothing,
+         constant(ScanCompleted{4, std::vector<FileInfo>{file("/r/x", 1)}}),
+         nothing,
+         {}},
+        {"an older scan's result is dropped",
+         [](App& a) { a.is_scanning = true; },
+         constant(ScanCompleted{3, std::vector<FileInfo>{file("/r/x", 1)}}),
+         nothing,
+         {}},
+        {"the filter draft changes alone",
+         nothing,
+         constant(ScanFilterChanged{"*.png"}),
+         [](App& a) { a.settings_filter = "*.png"; },
+         {}},
+        {"the unit draft changes alone",
+         nothing,
+         constant(UnitChanged{SizeUnit::MB}),
+         [](App& a) { a.settings_unit = SizeUnit::MB; },
+         {}},
         {"Save copies the drafts, changes the order without sorting, and saves", nothing,
          constant(SaveSettingsPressed{}),
          [](App& a) {
@@ -139,12 +176,18 @@ std::vector<UpdateCase> update_cases() {
              a.status = status::saving;
          },
          SaveConfigTask{AppConfig{"*.log", SizeUnit::GB, "/draft/default", SortOrder::Oldest}}},
-        {"a finished save", nothing, constant(ConfigSaved{}),
-         [](App& a) { a.status = status::saved; }, {}},
-        {"a failed save", nothing, constant(ConfigSaved{Error{"Read-only file system (os error 30)"}}),
+        {"a finished save",
+         nothing,
+         constant(ConfigSaved{}),
+         [](App& a) { a.status = status::saved; },
+         {}},
+        {"a failed save",
+         nothing,
+         constant(ConfigSaved{Error{"Read-only file system (os error 30)"}}),
          [](App& a) { a.status = "Error saving settings: Read-only file system (os error 30)"; },
          {}},
-        {"Delete asks for confirmation, replacing an earlier request", nothing,
+        {"Delete asks for confirmation, replacing an earlier request",
+         nothing,
          constant(RequestDelete{"/t/b.txt"}),
          [](App& a) {
              a.pending_delete = "/t/b.txt";
@@ -157,16 +200,24 @@ std::vector<UpdateCase> update_cases() {
              a.status = "Deleting /t/a.txt...";
          },
          DeleteFileTask{"/t/a.txt"}},
-        {"Yes with nothing waiting does nothing at all", [](App& a) { a.pending_delete.reset(); },
-         constant(ConfirmDelete{}), nothing, {}},
-        {"Cancel clears the request", nothing, constant(CancelDelete{}),
+        {"Yes with nothing waiting does nothing at all",
+         [](App& a) { a.pending_delete.reset(); },
+         constant(ConfirmDelete{}),
+         nothing,
+         {}},
+        {"Cancel clears the request",
+         nothing,
+         constant(CancelDelete{}),
          [](App& a) {
              a.pending_delete.reset();
              a.status = status::deletion_cancelled;
          },
          {}},
-        {"Cancel with nothing waiting still says so", [](App& a) { a.pending_delete.reset(); },
-         constant(CancelDelete{}), [](App& a) { a.status = status::deletion_cancelled; }, {}},
+        {"Cancel with nothing waiting still says so",
+         [](App& a) { a.pending_delete.reset(); },
+         constant(CancelDelete{}),
+         [](App& a) { a.status = status::deletion_cancelled; },
+         {}},
         {"a deleted file leaves the list once, keeping the order",
          [](App& a) { a.files.insert(a.files.begin() + 1, file("/t/b.txt", 7)); },
          constant(FileDeleted{std::string("/t/b.txt")}),
@@ -175,17 +226,19 @@ std::vector<UpdateCase> update_cases() {
              a.status = "Successfully deleted: /t/b.txt";
          },
          {}},
-        {"a deleted file no longer listed leaves the list alone", nothing,
+        {"a deleted file no longer listed leaves the list alone",
+         nothing,
          constant(FileDeleted{std::string("/elsewhere/z")}),
-         [](App& a) { a.status = "Successfully deleted: /elsewhere/z"; }, {}},
-        {"a failed deletion keeps the entry", nothing,
+         [](App& a) { a.status = "Successfully deleted: /elsewhere/z"; },
+         {}},
+        {"a failed deletion keeps the entry",
+         nothing,
          constant(FileDeleted{Error{"No such file or directory (os error 2)"}}),
          [](App& a) { a.status = "Failed to delete file: No such file or directory (os error 2)"; },
          {}},
         {"Go to Folder opens the parent and names the entry", nothing,
          constant(OpenFolder{"/data/report.txt"}),
-         [](App& a) { a.status = "Opened folder for: /data/report.txt"; },
-         OpenPathTask{"/data"}},
+         [](App& a) { a.status = "Opened folder for: /data/report.txt"; }, OpenPathTask{"/data"}},
         {"Go to Folder on a folder opens its parent", nothing, constant(OpenFolder{"/data/photos"}),
          [](App& a) { a.status = "Opened folder for: /data/photos"; }, OpenPathTask{"/data"}},
         {"a root has no parent: it is opened itself, status kept", nothing,
@@ -197,18 +250,33 @@ std::vector<UpdateCase> update_cases() {
          FolderDialogTask{"Select Directory to Scan", FolderField::ScanPath}},
         {"Browse for the default folder", nothing, constant(BrowseDefaultPathPressed{}), nothing,
          FolderDialogTask{"Select Default Directory", FolderField::DefaultPath}},
-        {"a chosen scan folder replaces the field", nothing,
-         constant(ScanPathSelected{"/chosen"}), [](App& a) { a.scan_path = "/chosen"; }, {}},
-        {"a cancelled scan-folder dialog changes nothing", nothing,
-         constant(ScanPathSelected{std::nullopt}), nothing, {}},
+        {"a chosen scan folder replaces the field",
+         nothing,
+         constant(ScanPathSelected{"/chosen"}),
+         [](App& a) { a.scan_path = "/chosen"; },
+         {}},
+        {"a cancelled scan-folder dialog changes nothing",
+         nothing,
+         constant(ScanPathSelected{std::nullopt}),
+         nothing,
+         {}},
         {"a chosen default folder replaces the draft, even from another screen",
-         [](App& a) { a.screen = Screen::Help; }, constant(DefaultPathSelected{"/chosen"}),
-         [](App& a) { a.settings_default_path = "/chosen"; }, {}},
-        {"a cancelled default-folder dialog changes nothing", nothing,
-         constant(DefaultPathSelected{std::nullopt}), nothing, {}},
-        {"the default folder draft changes alone", nothing, constant(DefaultPathChanged{""}),
-         [](App& a) { a.settings_default_path = ""; }, {}},
-        {"a new order sorts the list and keeps the summary", nothing,
+         [](App& a) { a.screen = Screen::Help; },
+         constant(DefaultPathSelected{"/chosen"}),
+         [](App& a) { a.settings_default_path = "/chosen"; },
+         {}},
+        {"a cancelled default-folder dialog changes nothing",
+         nothing,
+         constant(DefaultPathSelected{std::nullopt}),
+         nothing,
+         {}},
+        {"the default folder draft changes alone",
+         nothing,
+         constant(DefaultPathChanged{""}),
+         [](App& a) { a.settings_default_path = ""; },
+         {}},
+        {"a new order sorts the list and keeps the summary",
+         nothing,
          constant(SortChanged{SortOrder::NameAZ}),
          [](App& a) {
              a.sort_order = SortOrder::NameAZ;
@@ -216,17 +284,22 @@ std::vector<UpdateCase> update_cases() {
          },
          {}},
         {"picking the order in force sorts again a list left in another order",
-         [](App& a) { a.sort_order = SortOrder::NameAZ; }, constant(SortChanged{SortOrder::NameAZ}),
+         [](App& a) { a.sort_order = SortOrder::NameAZ; },
+         constant(SortChanged{SortOrder::NameAZ}),
          [](App& a) {
              a.files = {file("/t/a.txt", 1024), file("/t/b.txt", 2048), folder("/t/sub")};
          },
          {}},
         {"a new order with an empty list changes only the order",
-         [](App& a) { a.files.clear(); }, constant(SortChanged{SortOrder::Newest}),
-         [](App& a) { a.sort_order = SortOrder::Newest; }, {}},
-        {"the default order draft changes alone", nothing,
+         [](App& a) { a.files.clear(); },
+         constant(SortChanged{SortOrder::Newest}),
+         [](App& a) { a.sort_order = SortOrder::Newest; },
+         {}},
+        {"the default order draft changes alone",
+         nothing,
          constant(SettingsDefaultSortChanged{SortOrder::NameZA}),
-         [](App& a) { a.settings_default_sort = SortOrder::NameZA; }, {}},
+         [](App& a) { a.settings_default_sort = SortOrder::NameZA; },
+         {}},
     };
 }
 
@@ -234,7 +307,9 @@ class UpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tree_.file("plain.txt", "x");
-        tree_.link("broken", tree_.at("nowhere"));
+        if (testing::links_work()) {
+            tree_.link("broken", tree_.at("nowhere"));
+        }
     }
     TempTree tree_;
 };
@@ -242,6 +317,9 @@ protected:
 TEST_F(UpdateTest, EachMessageChangesExactlyWhatItShould) {
     for (const UpdateCase& c : update_cases()) {
         SCOPED_TRACE(c.name);
+        if (c.needs_links && !testing::links_work()) {
+            continue; // without a link this would only repeat the missing-path case
+        }
         App before = busy_state(tree_);
         c.given(before);
         App expected = before;
