@@ -23,12 +23,17 @@ template <class Work, class Failed> Message answer(const Work& work, const Faile
 
 } // namespace
 
-TaskRunner::SerialQueue::SerialQueue()
-    : worker_([this](std::stop_token stop) { run(std::move(stop)); }) {}
+TaskRunner::SerialQueue::SerialQueue() : worker_([this] { run(); }) {}
 
 TaskRunner::SerialQueue::~SerialQueue() {
     // Jobs not yet started are dropped; the one running finishes (saves and deletions are short).
-    worker_.request_stop();
+    // A flag under the queue's own mutex rather than the thread's stop token: with mingw-w64's
+    // GCC 12 library, removing the stop callback of a condition_variable_any wait can miss its
+    // wake-up (its atomic waits have no futex there), and closing then hung in join.
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
     ready_.notify_all();
 }
 
@@ -40,12 +45,13 @@ void TaskRunner::SerialQueue::post(std::function<void()> job) {
     ready_.notify_one();
 }
 
-void TaskRunner::SerialQueue::run(std::stop_token stop) {
+void TaskRunner::SerialQueue::run() {
     while (true) {
         std::function<void()> job;
         {
             std::unique_lock lock(mutex_);
-            if (!ready_.wait(lock, stop, [this] { return !jobs_.empty(); })) {
+            ready_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
+            if (closing_) {
                 return;
             }
             job = std::move(jobs_.front());

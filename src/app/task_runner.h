@@ -73,12 +73,13 @@ private:
         void post(std::function<void()> job);
 
     private:
-        void run(std::stop_token stop);
+        void run();
 
         std::mutex mutex_;
-        std::condition_variable_any ready_;
+        std::condition_variable ready_;
         std::deque<std::function<void()>> jobs_;
-        std::jthread worker_;
+        bool closing_ = false;
+        std::jthread worker_; // last: starts once the members above exist, joins first
     };
 
     struct RunningScan {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The operating-system services the program needs, one implementation file per platform.
 namespace vantory::platform {
@@ -19,6 +20,10 @@ std::optional<std::filesystem::path> home_folder();
 // The system's description of an error code, then " (os error N)".
 std::string error_text(int code);
 
+// Creates `folder` together with any missing parents; an existing folder is fine. Gives the
+// system's error text on failure.
+Result<void> create_folders(const std::filesystem::path& folder);
+
 // Removes one file, never a folder. Gives the system's error text on failure.
 Result<void> remove_file(const std::filesystem::path& path);
 
@@ -26,6 +31,10 @@ enum class PathKind { Missing, Folder, Other };
 
 // What the path names, following links. Empty or malformed paths are Missing.
 PathKind path_kind(const std::string& path);
+
+// The program's command-line arguments after its own name, as UTF-8 text (on Windows taken from
+// the UTF-16 command line, since `argv` there is in the ANSI code page).
+std::vector<std::string> command_line_arguments(int argc, char** argv);
 
 // A native path as UTF-8 text; sequences with no text form become U+FFFD.
 std::string path_to_text(const std::filesystem::path& path);

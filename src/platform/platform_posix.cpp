@@ -83,6 +83,15 @@ std::string error_text(int code) {
     return text + " (os error " + std::to_string(code) + ")";
 }
 
+Result<void> create_folders(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        return Error{error_text(error.value())};
+    }
+    return {};
+}
+
 Result<void> remove_file(const std::filesystem::path& path) {
     if (has_nul_byte(path.native())) {
         return Error{error_text(EINVAL)};
@@ -103,6 +112,10 @@ PathKind path_kind(const std::string& path) {
         return PathKind::Missing;
     }
     return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
+}
+
+std::vector<std::string> command_line_arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
 std::string path_to_text(const std::filesystem::path& path) {

@@ -6,6 +6,7 @@
 
 #include <knownfolders.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 namespace vantory::platform {
@@ -52,21 +53,70 @@ struct DispositionInfoEx {
     DWORD Flags;
 };
 
+enum class Disposition { Removed, Refused, Unsupported };
+
+// The ways SetFileInformationByHandle says it does not know FileDispositionInfoEx or its
+// read-only flag: systems before Windows 10 1809, FAT and exFAT volumes, wine.
+bool is_unsupported(DWORD error) {
+    return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_INVALID_FUNCTION || error == ERROR_CALL_NOT_IMPLEMENTED;
+}
+
 // Marks the entry itself (a final link is not followed) for removal. Without
 // FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened, so a folder is never removed here.
-bool remove_by_disposition(const std::wstring& path) {
+Disposition remove_by_disposition(const std::wstring& path) {
     HANDLE handle =
         CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        return false;
+        return Disposition::Refused;
     }
     DispositionInfoEx disposition{disposition_delete | disposition_posix_semantics |
                                   disposition_ignore_readonly_attribute};
     const BOOL marked = SetFileInformationByHandle(handle, file_disposition_info_ex, &disposition,
                                                    sizeof disposition);
+    const DWORD error = marked != FALSE ? ERROR_SUCCESS : GetLastError();
     CloseHandle(handle);
-    return marked != FALSE;
+    if (marked != FALSE) {
+        return Disposition::Removed;
+    }
+    return is_unsupported(error) ? Disposition::Unsupported : Disposition::Refused;
+}
+
+// Where the system cannot ignore the read-only attribute itself: take the attribute away, delete,
+// and put it back when the delete still fails, so a file that stays is left as it was. The entry
+// is held open (sharing everything, a final link not followed) so that the attribute is read and
+// restored on the same entry; a folder cannot be opened this way and is never touched.
+bool remove_read_only_file(const std::wstring& path) {
+    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    FILE_BASIC_INFO basic{};
+    const bool read_only =
+        GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) != FALSE &&
+        (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (!read_only) {
+        CloseHandle(handle);
+        return false;
+    }
+    const DWORD original = basic.FileAttributes;
+    // Zero would mean "leave the attributes unchanged"; NORMAL is the empty set.
+    const DWORD writable = original & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    basic.FileAttributes = writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL;
+    bool removed = false;
+    if (SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) != FALSE) {
+        removed = DeleteFileW(path.c_str()) != FALSE;
+        if (!removed) {
+            basic.FileAttributes = original;
+            SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
+        }
+    }
+    CloseHandle(handle);
+    return removed;
 }
 
 // Attributes of what the path names after following links: opening the entry resolves every
@@ -91,6 +141,21 @@ std::optional<DWORD> attributes_following_links(const std::wstring& path) {
         return std::nullopt;
     }
     return attributes;
+}
+
+// Creates one folder; an existing folder counts as made. Gives the system's error code, or 0.
+DWORD make_folder(const std::filesystem::path& folder) {
+    if (CreateDirectoryW(folder.c_str(), nullptr) != FALSE) {
+        return ERROR_SUCCESS;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) {
+        const DWORD attributes = GetFileAttributesW(folder.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return ERROR_SUCCESS;
+        }
+    }
+    return error;
 }
 
 } // namespace
@@ -124,6 +189,28 @@ std::string error_text(int code) {
     return text + " (os error " + std::to_string(code) + ")";
 }
 
+// std::filesystem::create_directories of mingw's library reports C library error numbers, which
+// FormatMessage would describe as unrelated Windows errors; the Windows calls give their own.
+Result<void> create_folders(const std::filesystem::path& folder) {
+    const DWORD error = make_folder(folder);
+    if (error == ERROR_SUCCESS) {
+        return {};
+    }
+    const std::filesystem::path parent = folder.parent_path();
+    if (error != ERROR_PATH_NOT_FOUND || parent.empty() || parent == folder) {
+        return Error{error_text(static_cast<int>(error))};
+    }
+    Result<void> parents = create_folders(parent);
+    if (!parents.ok()) {
+        return parents;
+    }
+    const DWORD last = make_folder(folder);
+    if (last != ERROR_SUCCESS) {
+        return Error{error_text(static_cast<int>(last))};
+    }
+    return {};
+}
+
 Result<void> remove_file(const std::filesystem::path& path) {
     const std::wstring& wide = path.native();
     if (has_nul_unit(wide)) {
@@ -138,7 +225,15 @@ Result<void> remove_file(const std::filesystem::path& path) {
     }
     // Access denied also comes from the read-only attribute and from a file that is still open
     // with shared delete access; removal by disposition gets past both and nothing else.
-    if (remove_by_disposition(wide)) {
+    switch (remove_by_disposition(wide)) {
+    case Disposition::Removed:
+        return {};
+    case Disposition::Refused:
+        return Error{error_text(static_cast<int>(first_error))};
+    case Disposition::Unsupported:
+        break;
+    }
+    if (remove_read_only_file(wide)) {
         return {};
     }
     return Error{error_text(static_cast<int>(first_error))};
@@ -153,6 +248,20 @@ PathKind path_kind(const std::string& path) {
         return PathKind::Missing;
     }
     return (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::Other;
+}
+
+std::vector<std::string> command_line_arguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+    }
+    std::vector<std::string> arguments;
+    for (int index = 1; index < count; ++index) {
+        arguments.push_back(from_wide(wide[index]));
+    }
+    LocalFree(wide);
+    return arguments;
 }
 
 std::string path_to_text(const std::filesystem::path& path) {

@@ -65,8 +65,9 @@ public:
     // Appends the current entry's name exactly as the system gave it.
     void append_system_name(platform::SystemPath& out) const;
 
-    // Reads the current entry's metadata by its path, following links. False when that fails
-    // (a broken link, access denied, the entry vanished).
+    // Reads the current entry's metadata by its path, following links (on Windows the listing's
+    // own data serves every entry that is not a link). False when that fails (a broken link,
+    // access denied, the entry vanished).
     bool read_metadata(EntryMetadata& metadata) const;
 
     // Opens the current entry (a folder, by its path, following links) for listing.

@@ -1,6 +1,6 @@
-// The Windows form of the folder listing: FindFirstFileExW / FindNextFileW for the listing, and
-// CreateFileW + GetFileInformationByHandle for metadata that follows links and junctions.
-// Built on WIN32 only.
+// The Windows form of the folder listing: FindFirstFileExW / FindNextFileW for the listing, whose
+// find data gives each ordinary entry's metadata, and CreateFileW + GetFileInformationByHandle
+// for the metadata behind links and junctions. Built on WIN32 only.
 
 #include "platform/utf8_text.h"
 #include "platform/windows_api.h"
@@ -152,6 +152,18 @@ void FolderListing::append_system_name(platform::SystemPath& out) const {
 }
 
 bool FolderListing::read_metadata(EntryMetadata& metadata) const {
+    const WIN32_FIND_DATAW& found = state_->data;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        // An ordinary entry: the find data already holds what the entry itself says, and asking
+        // the system once more per file would cost a second round trip for every name.
+        metadata.is_dir = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        metadata.size = metadata.is_dir ? 0
+                                        : (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) |
+                                              found.nFileSizeLow;
+        metadata.modified = unix_seconds(found.ftLastWriteTime);
+        return true;
+    }
+    // A link or junction: the find data describes the link itself, so open what it leads to.
     // No access rights asked: enough for the attributes, and not stopped by sharing modes.
     // Without FILE_FLAG_OPEN_REPARSE_POINT the handle is the target of links and junctions;
     // FILE_FLAG_BACKUP_SEMANTICS lets it open folders.

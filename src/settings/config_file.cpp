@@ -46,10 +46,9 @@ Result<fs::path> config_file_path() {
     std::error_code query_error;
     const bool present = fs::exists(folder, query_error);
     if (!present || query_error) {
-        std::error_code create_error;
-        fs::create_directories(folder, create_error);
-        if (create_error) {
-            return Error{platform::error_text(create_error.value())};
+        const Result<void> created = platform::create_folders(folder);
+        if (!created.ok()) {
+            return Error{created.error()};
         }
     }
     return folder / "settings.json";

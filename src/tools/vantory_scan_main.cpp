@@ -49,7 +49,8 @@ private:
 
 int main(int argc, char** argv) {
     using namespace vantory;
-    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
+    const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     const auto options = tools::parse_scan_options(args);
     if (!options) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(tools::scan_usage.size()),

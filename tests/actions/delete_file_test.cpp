@@ -1,7 +1,10 @@
 #include "actions/delete_file.h"
+#include "platform/platform.h"
+#include "support/links.h"
 #include "support/name_without_text.h"
 #include "support/temp_tree.h"
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -18,6 +21,19 @@ EntryPath entry(const std::string& path) {
     return EntryPath{path, platform::system_path_from_text(path)};
 }
 
+// The system's own numbers for the failures below; the texts come from platform::error_text.
+#ifdef _WIN32
+constexpr int not_found = 2;      // ERROR_FILE_NOT_FOUND
+constexpr int empty_path = 3;     // ERROR_PATH_NOT_FOUND: DeleteFileW's answer to ""
+constexpr int is_folder = 5;      // ERROR_ACCESS_DENIED
+constexpr int invalid_name = 123; // ERROR_INVALID_NAME
+#else
+constexpr int not_found = ENOENT;
+constexpr int empty_path = ENOENT;
+constexpr int is_folder = EISDIR;
+constexpr int invalid_name = EINVAL;
+#endif
+
 bool entry_exists(const fs::path& path) {
     std::error_code ignored;
     return fs::exists(fs::symlink_status(path, ignored));
@@ -27,10 +43,33 @@ struct DeleteCase {
     std::string label;
     // Builds the situation in the tree and gives the path to delete.
     std::function<std::string(TempTree&)> arrange;
-    std::optional<std::string> error; // nothing: the deletion succeeds
+    std::optional<int> error; // the system's error number; nothing: the deletion succeeds
     std::vector<std::string> gone;
     std::vector<std::string> kept;
 };
+
+void check_deletion(const DeleteCase& each) {
+    SCOPED_TRACE(each.label);
+    TempTree tree;
+    tree.file("data/b.txt", "b");
+    const std::string path = each.arrange(tree);
+
+    const Result<EntryPath> result = delete_file(entry(path));
+
+    if (each.error) {
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error(), platform::error_text(*each.error));
+    } else {
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result.value(), entry(path));
+    }
+    for (const std::string& relative : each.gone) {
+        EXPECT_FALSE(entry_exists(tree.at(relative))) << relative;
+    }
+    for (const std::string& relative : each.kept) {
+        EXPECT_TRUE(entry_exists(tree.at(relative))) << relative;
+    }
+}
 
 TEST(DeleteFile, RemovesExactlyOneFileOrReportsWhyNot) {
     const std::vector<DeleteCase> cases = {
@@ -48,6 +87,38 @@ TEST(DeleteFile, RemovesExactlyOneFileOrReportsWhyNot) {
          std::nullopt,
          {"data/locked.txt"},
          {"data/b.txt"}},
+        {"missing file",
+         [](TempTree& tree) { return tree.at("data/never.txt").string(); },
+         not_found,
+         {},
+         {"data/b.txt"}},
+        {"folder with files: nothing is removed",
+         [](TempTree& tree) { return tree.at("data").string(); },
+         is_folder,
+         {},
+         {"data", "data/b.txt"}},
+        {"empty folder: nothing is removed",
+         [](TempTree& tree) { return tree.folder("data/empty").string(); },
+         is_folder,
+         {},
+         {"data/empty"}},
+        {"empty path", [](TempTree&) { return std::string(); }, empty_path, {}, {"data/b.txt"}},
+        {"path with a NUL byte never reaches the file before it",
+         [](TempTree& tree) { return tree.at("data/b.txt").string() + std::string(1, '\0') + "x"; },
+         invalid_name,
+         {},
+         {"data/b.txt"}},
+    };
+    for (const DeleteCase& each : cases) {
+        check_deletion(each);
+    }
+}
+
+TEST(DeleteFile, RemovesALinkNeverWhatItNames) {
+    if (!testing::links_work()) {
+        GTEST_SKIP() << testing::no_links_reason;
+    }
+    const std::vector<DeleteCase> cases = {
         {"link to a file: the link goes, its target stays",
          [](TempTree& tree) { return tree.link("data/link", tree.at("data/b.txt")).string(); },
          std::nullopt,
@@ -63,53 +134,9 @@ TEST(DeleteFile, RemovesExactlyOneFileOrReportsWhyNot) {
          std::nullopt,
          {"data/dangling"},
          {"data/b.txt"}},
-        {"missing file",
-         [](TempTree& tree) { return tree.at("data/never.txt").string(); },
-         "No such file or directory (os error 2)",
-         {},
-         {"data/b.txt"}},
-        {"folder with files: nothing is removed",
-         [](TempTree& tree) { return tree.at("data").string(); },
-         "Is a directory (os error 21)",
-         {},
-         {"data", "data/b.txt"}},
-        {"empty folder: nothing is removed",
-         [](TempTree& tree) { return tree.folder("data/empty").string(); },
-         "Is a directory (os error 21)",
-         {},
-         {"data/empty"}},
-        {"empty path",
-         [](TempTree&) { return std::string(); },
-         "No such file or directory (os error 2)",
-         {},
-         {"data/b.txt"}},
-        {"path with a NUL byte never reaches the file before it",
-         [](TempTree& tree) { return tree.at("data/b.txt").string() + std::string(1, '\0') + "x"; },
-         "Invalid argument (os error 22)",
-         {},
-         {"data/b.txt"}},
     };
     for (const DeleteCase& each : cases) {
-        SCOPED_TRACE(each.label);
-        TempTree tree;
-        tree.file("data/b.txt", "b");
-        const std::string path = each.arrange(tree);
-
-        const Result<EntryPath> result = delete_file(entry(path));
-
-        if (each.error) {
-            ASSERT_FALSE(result.ok());
-            EXPECT_EQ(result.error(), *each.error);
-        } else {
-            ASSERT_TRUE(result.ok()) << result.error();
-            EXPECT_EQ(result.value(), entry(path));
-        }
-        for (const std::string& relative : each.gone) {
-            EXPECT_FALSE(entry_exists(tree.at(relative))) << relative;
-        }
-        for (const std::string& relative : each.kept) {
-            EXPECT_TRUE(entry_exists(tree.at(relative))) << relative;
-        }
+        check_deletion(each);
     }
 }
 
@@ -117,8 +144,7 @@ TEST(DeleteFile, SecondDeletionOfTheSameFileFailsWithNotFound) {
     TempTree tree;
     const std::string path = tree.file("a.txt", "a").string();
     EXPECT_EQ(delete_file(entry(path)), Result<EntryPath>(entry(path)));
-    EXPECT_EQ(delete_file(entry(path)),
-              Result<EntryPath>(Error{"No such file or directory (os error 2)"}));
+    EXPECT_EQ(delete_file(entry(path)), Result<EntryPath>(Error{platform::error_text(not_found)}));
 }
 
 TEST(DeleteFile, GivesBackThePathExactlyAsItCame) {

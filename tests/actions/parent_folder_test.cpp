@@ -24,18 +24,21 @@ TEST(ParentFolder, IsThePathWithoutItsLastComponent) {
         {"/data/photos//", "/data"},
         {"/data//report.txt", "/data"},
         {"/data/caf\xC3\xA9/r\xC3\xA9sum\xC3\xA9.txt", "/data/caf\xC3\xA9"},
-        {"/data/\xFF\xFE/x", "/data/\xFF\xFE"}, // bytes that are not text, kept as they are
         {"", std::nullopt},
         {"/", std::nullopt},
         {"//", std::nullopt},
         {"report.txt", ""},
         {"report/", ""},
 #ifdef _WIN32
+        // Bytes that are not UTF-8 name no Windows file; they become U+FFFD, as in the list.
+        {"/data/\xFF\xFE/x", "/data/\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"C:\\Data\\report.txt", "C:\\Data"},
         {"C:\\Data\\Photos\\", "C:\\Data"},
         {"C:\\a", "C:\\"},
         {"C:\\", std::nullopt},
         {"C:", std::nullopt},
+#else
+        {"/data/\xFF\xFE/x", "/data/\xFF\xFE"},
 #endif
     };
     for (const ParentCase& each : cases) {

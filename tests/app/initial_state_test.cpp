@@ -1,29 +1,33 @@
 #include "app/app_printers.h"
 #include "app/initial_state.h"
 #include "support/temp_tree.h"
+#include "support/user_folders.h"
 
 #include <gtest/gtest.h>
 
 namespace vantory {
 namespace {
 
-using testing::ScopedEnv;
 using testing::TempTree;
 
 class InitialStateTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (!folders_.redirected()) {
+            GTEST_SKIP() << testing::not_redirected_reason;
+        }
+    }
     TempTree home_;
     TempTree config_;
-    ScopedEnv home_env_{"HOME", home_.root_text()};
-    ScopedEnv config_env_{"XDG_CONFIG_HOME", config_.root_text()};
+    testing::ScopedUserFolders folders_{config_.root(), home_.root()};
 };
 
 TEST_F(InitialStateTest, WithoutSettingsFileStartsInHomeWithDefaults) {
     App app = initial_state();
 
     App expected;
-    expected.scan_path = home_.root_text();
-    expected.status = "Welcome! Ready to scan: " + home_.root_text();
+    expected.scan_path = folders_.home_text();
+    expected.status = "Welcome! Ready to scan: " + folders_.home_text();
     expected.settings_filter = "*";
     EXPECT_EQ(app, expected);
     EXPECT_FALSE(std::filesystem::exists(config_.at("vantory/settings.json")));
@@ -57,7 +61,7 @@ TEST_F(InitialStateTest, DamagedSettingsFileGivesDefaultsAndIsLeftAlone) {
     config_.file("vantory/settings.json", damaged);
     App app = initial_state();
     EXPECT_EQ(app.config, AppConfig{});
-    EXPECT_EQ(app.scan_path, home_.root_text());
+    EXPECT_EQ(app.scan_path, folders_.home_text());
     EXPECT_EQ(testing::read_file(config_.at("vantory/settings.json")), damaged);
 }
 

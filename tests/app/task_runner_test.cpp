@@ -1,13 +1,16 @@
 #include "app/app_printers.h"
 #include "app/task_runner.h"
+#include "platform/platform.h"
 #include "scan/scan_test_support.h"
 #include "scan/scanner.h"
 #include "settings/config_file.h"
 #include "support/temp_tree.h"
+#include "support/user_folders.h"
 #include "support/waiting.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -23,7 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::eventually;
 using testing::Gate;
-using testing::ScopedEnv;
 using testing::TempTree;
 
 // Collects the messages that workers deliver.
@@ -121,7 +123,7 @@ TEST(TaskRunnerTest, ScanDeliversItsListTaggedWithItsScan) {
     EXPECT_EQ(done.scan, 7u);
     ASSERT_TRUE(done.result.ok());
     ASSERT_EQ(done.result.value().size(), 1u);
-    EXPECT_EQ(done.result.value()[0].path, tree.root_text() + "/a.txt");
+    EXPECT_EQ(done.result.value()[0].path, tree.text("a.txt"));
     EXPECT_EQ(done.result.value()[0].size, 5u);
 }
 
@@ -261,7 +263,10 @@ TEST(TaskRunnerTest, AWalkThatThrowsEndsTheScanWithItsFailure) {
 // of its kind still runs.
 TEST(TaskRunnerTest, AFailedHandOverSendsTheFailureOrNothingAndTheNextTaskStillRuns) {
     TempTree home;
-    ScopedEnv xdg("XDG_CONFIG_HOME", home.root_text());
+    const testing::ScopedUserFolders folders(home.root(), home.at("home"));
+    if (!folders.redirected()) {
+        GTEST_SKIP() << testing::not_redirected_reason;
+    }
 
     struct Kind {
         const char* name;
@@ -277,7 +282,7 @@ TEST(TaskRunnerTest, AFailedHandOverSendsTheFailureOrNothingAndTheNextTaskStillR
         {"save", [](TaskRunner& runner) { runner.start(SaveConfigTask{AppConfig{}}); },
          ConfigSaved{Error{"out of memory"}}},
         {"delete",
-         [&](TaskRunner& runner) { 
+         [&](TaskRunner& runner) {
              const std::string none = home.root_text() + "/none";
              runner.start(DeleteFileTask{EntryPath{none, platform::system_path_from_text(none)}});
          },
@@ -317,7 +322,10 @@ TEST(TaskRunnerTest, AFailedHandOverSendsTheFailureOrNothingAndTheNextTaskStillR
 
 TEST(TaskRunnerTest, SavesInQuickSuccessionEndWithTheLastOneInTheFile) {
     TempTree config;
-    ScopedEnv xdg("XDG_CONFIG_HOME", config.root_text());
+    const testing::ScopedUserFolders folders(config.root(), config.at("home"));
+    if (!folders.redirected()) {
+        GTEST_SKIP() << testing::not_redirected_reason;
+    }
     Inbox inbox;
     TaskRunner runner(inbox.deliver());
 
@@ -354,7 +362,15 @@ TEST(TaskRunnerTest, DeletingTheSameFileTwiceSucceedsOnceThenReportsTheSystemErr
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(first.value(), doomed);
     ASSERT_FALSE(second.ok());
-    EXPECT_EQ(second.error(), "No such file or directory (os error 2)");
+#ifdef _WIN32
+    // Windows refuses the second removal with access denied (5) while the first is still
+    // pending, and says the file is not found (2) once it is gone.
+    EXPECT_TRUE(second.error() == platform::error_text(2) ||
+                second.error() == platform::error_text(5))
+        << second.error();
+#else
+    EXPECT_EQ(second.error(), platform::error_text(ENOENT));
+#endif
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

@@ -1,6 +1,7 @@
 #include "app/app_printers.h"
 #include "app/status_texts.h"
 #include "app/update.h"
+#include "support/links.h"
 #include "support/name_without_text.h"
 #include "support/temp_tree.h"
 
@@ -55,6 +56,7 @@ struct UpdateCase {
     std::function<Message(const TempTree&)> message;
     std::function<void(App&)> expected_change; // what the message must change, nothing more
     std::optional<Task> expected_task;
+    bool needs_links = false;
 };
 
 auto constant(Message m) {
@@ -91,7 +93,8 @@ std::vector<UpdateCase> update_cases() {
          [](App& a) { a.scan_path += "/broken"; },
          constant(StartScanPressed{}),
          [](App& a) { a.status = status::path_missing; },
-         {}},
+         {},
+         true},
         {"Start Scan on a folder empties the list and scans with the saved filter",
          nothing,
          constant(StartScanPressed{}),
@@ -330,7 +333,9 @@ class UpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tree_.file("plain.txt", "x");
-        tree_.link("broken", tree_.at("nowhere"));
+        if (testing::links_work()) {
+            tree_.link("broken", tree_.at("nowhere"));
+        }
     }
     TempTree tree_;
 };
@@ -338,6 +343,9 @@ protected:
 TEST_F(UpdateTest, EachMessageChangesExactlyWhatItShould) {
     for (const UpdateCase& c : update_cases()) {
         SCOPED_TRACE(c.name);
+        if (c.needs_links && !testing::links_work()) {
+            continue; // without a link this would only repeat the missing-path case
+        }
         App before = busy_state(tree_);
         c.given(before);
         App expected = before;

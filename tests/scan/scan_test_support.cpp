@@ -2,69 +2,73 @@
 
 #include "platform/utf8_text.h"
 #include "scan/name_filter.h"
+#include "support/temp_tree.h"
 
+#include <chrono>
 #include <cstdio>
-#include <dirent.h>
-#include <fcntl.h>
+#include <fstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vantory::testing {
 
-std::vector<std::string> readdir_names(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
-        return names;
-    }
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    }
-    closedir(dir);
-    return names;
-}
+namespace fs = std::filesystem;
 
 namespace {
 
-void reference_folder(const std::string& folder, const std::string& text, const std::string& filter,
+// The name's bytes as the scanner's filter sees them: the bytes themselves on POSIX, UTF-8 of
+// the UTF-16 name on Windows.
+std::string name_bytes(const fs::path& path) {
+    const std::u8string name = path.filename().u8string();
+    return std::string(name.begin(), name.end());
+}
+
+void reference_folder(const fs::path& folder, const std::string& text, const std::string& filter,
                       std::vector<FileInfo>& list, unsigned depth) {
     if (depth > 5 || list.size() > 10'000) {
         return;
     }
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
-        return;
-    }
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        const std::string path = folder.ends_with('/') ? folder + name : folder + "/" + name;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        const fs::path path = it->path();
+        const std::string name = name_bytes(path);
+        const bool ends_in_separator = text.ends_with('/') || text.ends_with(path_separator);
         const std::string path_text =
-            (text.ends_with('/') ? text : text + "/") + platform::repair_utf8(name);
-        struct stat st {};
-        if (stat(path.c_str(), &st) != 0) {
+            (ends_in_separator ? text : text + path_separator) + platform::repair_utf8(name);
+        std::error_code entry_error;
+        const fs::file_status status = fs::status(path, entry_error); // follows links
+        const fs::file_time_type time = fs::last_write_time(path, entry_error);
+        if (entry_error) {
             continue;
         }
-        const std::uint64_t modified =
-            st.st_mtim.tv_sec < 0 ? 0 : static_cast<std::uint64_t>(st.st_mtim.tv_sec);
-        if (S_ISDIR(st.st_mode)) {
-            list.push_back(FileInfo{path_text, 0, true, modified, path});
+        const auto seconds =
+            std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(time))
+                .time_since_epoch()
+                .count();
+        const std::uint64_t modified = seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
+        if (fs::is_directory(status)) {
+            list.push_back(FileInfo{path_text, 0, true, modified, path.native()});
             reference_folder(path, path_text, filter, list, depth + 1);
-        } else if (matches_filter(path, filter)) {
-            list.push_back(
-                FileInfo{path_text, static_cast<std::uint64_t>(st.st_size), false, modified, path});
+        } else if (matches_filter(name, filter)) {
+            const std::uintmax_t size = fs::file_size(path, entry_error);
+            if (!entry_error) {
+                list.push_back(FileInfo{path_text, size, false, modified, path.native()});
+            }
         }
     }
-    closedir(dir);
 }
 
 } // namespace
+
+std::vector<std::string> listing_names(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        names.push_back(platform::repair_utf8(name_bytes(it->path())));
+    }
+    return names;
+}
 
 std::vector<FileInfo> reference_scan(const std::string& root, const std::string& filter) {
     std::vector<FileInfo> list;
@@ -72,18 +76,16 @@ std::vector<FileInfo> reference_scan(const std::string& root, const std::string&
     return list;
 }
 
-void make_empty_files(const std::filesystem::path& folder, std::size_t count,
-                      const std::string& prefix, const std::string& suffix) {
-    std::filesystem::create_directories(folder);
+void make_empty_files(const fs::path& folder, std::size_t count, const std::string& prefix,
+                      const std::string& suffix) {
+    fs::create_directories(folder);
     char number[24];
     for (std::size_t i = 0; i < count; ++i) {
         std::snprintf(number, sizeof number, "%05zu", i);
-        const std::string path = (folder / (prefix + number + suffix)).string();
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            throw std::runtime_error("cannot create " + path);
+        const fs::path path = folder / (prefix + number + suffix);
+        if (!std::ofstream(path, std::ios::binary)) {
+            throw std::runtime_error("cannot create " + path.string());
         }
-        close(fd);
     }
 }
 

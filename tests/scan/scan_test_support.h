@@ -1,8 +1,8 @@
 #pragma once
 
 // Helpers shared by the scanner and tool tests: a straightforward reference walk that follows
-// the scanning rules step by step (by path, stat(), readdir order), and fast creation of many
-// files.
+// the scanning rules step by step (by path, following links, in the listing's order), and fast
+// creation of many files.
 
 #include "scan/file_info.h"
 
@@ -14,12 +14,12 @@
 
 namespace vantory::testing {
 
-// The names in one folder in the order readdir delivers them, "." and ".." left out.
-std::vector<std::string> readdir_names(const std::string& folder);
+// The names in one folder, as text, in the order the system's listing delivers them.
+std::vector<std::string> listing_names(const std::string& folder);
 
-// The walk written out plainly: opendir/readdir/stat by the joined path, which is also each
-// entry's system path; names repaired with the scanner's own UTF-8 repair (tested on its own in
-// utf8_text_test.cpp).
+// The walk written out plainly with std::filesystem: a directory iterator, the status and time
+// of each entry by its joined path, which is also each entry's system path; names repaired with
+// the scanner's own UTF-8 repair (tested on its own in utf8_text_test.cpp).
 std::vector<FileInfo> reference_scan(const std::string& root, const std::string& filter);
 
 // Creates `count` empty files named prefix00000, prefix00001, ... in `folder`.

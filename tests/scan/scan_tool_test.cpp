@@ -1,15 +1,14 @@
 // Runs the vantory-scan binary on real trees and checks its exit codes and output.
 
+#include "program_run.h"
 #include "scan/ordering.h"
 #include "scan/scanner.h"
 #include "scan/size_text.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
+#include <vector>
 
 #ifndef VANTORY_SCAN_TOOL
 #error "VANTORY_SCAN_TOOL must name the vantory-scan binary"
@@ -18,41 +17,11 @@
 namespace vantory {
 namespace {
 
+using testing::path_separator;
 using testing::TempTree;
 
-struct ToolRun {
-    int exit_code = -1;
-    std::string output;
-};
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            out += "'\\''";
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
-}
-
-// Runs the tool with `arguments` (already quoted); `streams` picks what is captured.
-ToolRun run_tool(const std::string& arguments, const std::string& streams = "2>/dev/null") {
-    const std::string command = quoted(VANTORY_SCAN_TOOL) + " " + arguments + " " + streams;
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.output.append(buffer, count);
-    }
-    const int status = pclose(pipe);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+testing::ProgramRun run_tool(const std::vector<std::string>& arguments) {
+    return testing::run_program(VANTORY_SCAN_TOOL, arguments);
 }
 
 std::string expected_output(const std::string& root, const std::string& filter, SortOrder order,
@@ -68,32 +37,36 @@ std::string expected_output(const std::string& root, const std::string& filter, 
 
 TEST(ScanTool, MissingRootExitsOneWithTheStatusText) {
     TempTree tree;
-    const ToolRun stdout_only = run_tool(quoted(tree.root_text() + "/missing"));
-    EXPECT_EQ(stdout_only.exit_code, 1);
-    EXPECT_EQ(stdout_only.output, "");
-    const ToolRun run = run_tool(quoted(tree.root_text() + "/missing"), "2>&1 >/dev/null");
+    const testing::ProgramRun run = run_tool({tree.text("missing")});
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.output, "Error: Path does not exist!\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Error: Path does not exist!\n");
 }
 
 TEST(ScanTool, FileRootExitsOneWithTheStatusText) {
     TempTree tree;
     tree.file("plain.txt", "x");
-    const ToolRun run = run_tool(quoted(tree.root_text() + "/plain.txt"), "2>&1 >/dev/null");
+    const testing::ProgramRun run = run_tool({tree.text("plain.txt")});
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.output, "Error: Path is not a directory!\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Error: Path is not a directory!\n");
 }
 
 TEST(ScanTool, BadCommandLinesExitTwoWithAUsageLine) {
     TempTree tree;
-    for (const std::string& arguments :
-         {std::string(""), "--sort nameaz " + quoted(tree.root_text()),
-          "--unit TB " + quoted(tree.root_text()), "--bogus x " + quoted(tree.root_text()),
-          quoted(tree.root_text()) + " second", quoted(tree.root_text()) + " --filter"}) {
-        const ToolRun run = run_tool(arguments, "2>&1 >/dev/null");
-        EXPECT_EQ(run.exit_code, 2) << arguments;
-        EXPECT_TRUE(run.output.starts_with("usage: vantory-scan")) << arguments << run.output;
-        EXPECT_EQ(run_tool(arguments).output, "") << arguments;
+    const std::string root = tree.root_text();
+    const std::vector<std::vector<std::string>> command_lines = {{},
+                                                                 {"--sort", "nameaz", root},
+                                                                 {"--unit", "TB", root},
+                                                                 {"--bogus", "x", root},
+                                                                 {root, "second"},
+                                                                 {root, "--filter"}};
+    for (const std::vector<std::string>& arguments : command_lines) {
+        const std::string shown = arguments.empty() ? "<none>" : arguments.front();
+        const testing::ProgramRun run = run_tool(arguments);
+        EXPECT_EQ(run.exit_code, 2) << shown;
+        EXPECT_TRUE(run.err.starts_with("usage: vantory-scan")) << shown << run.err;
+        EXPECT_EQ(run.out, "") << shown;
     }
 }
 
@@ -108,25 +81,26 @@ TEST(ScanTool, PrintsEveryRowInOrderThenTheSummary) {
     }
     const std::string root = tree.root_text();
 
-    const ToolRun plain = run_tool(quoted(root));
+    const testing::ProgramRun plain = run_tool({root});
     EXPECT_EQ(plain.exit_code, 0);
-    EXPECT_EQ(plain.output, expected_output(root, "*", SortOrder::NameAZ, SizeUnit::MB));
-    EXPECT_NE(plain.output.find("[DIR] " + root + "/sub\n"), std::string::npos);
-    EXPECT_TRUE(plain.output.ends_with("Scan complete! 253 files, 3 dirs. Size: 0.00 MB\n"));
+    EXPECT_EQ(plain.out, expected_output(root, "*", SortOrder::NameAZ, SizeUnit::MB));
+    EXPECT_NE(plain.out.find("[DIR] " + tree.text("sub") + "\n"), std::string::npos);
+    EXPECT_TRUE(plain.out.ends_with("Scan complete! 253 files, 3 dirs. Size: 0.00 MB\n"));
 
-    const ToolRun chosen = run_tool("--filter '*.txt' --sort SizeLargest --unit KB " + quoted(root));
+    const testing::ProgramRun chosen =
+        run_tool({"--filter", "*.txt", "--sort", "SizeLargest", "--unit", "KB", root});
     EXPECT_EQ(chosen.exit_code, 0);
-    EXPECT_EQ(chosen.output, expected_output(root, "*.txt", SortOrder::SizeLargest, SizeUnit::KB));
-    EXPECT_TRUE(chosen.output.starts_with("1.50 KB - " + root + "/B.txt\n0.50 KB - " + root +
-                                          "/sub/c.txt\n"));
-    EXPECT_TRUE(chosen.output.ends_with("Scan complete! 252 files, 3 dirs. Size: 2.24 KB\n"));
+    EXPECT_EQ(chosen.out, expected_output(root, "*.txt", SortOrder::SizeLargest, SizeUnit::KB));
+    EXPECT_TRUE(chosen.out.starts_with("1.50 KB - " + tree.text("B.txt") + "\n0.50 KB - " +
+                                       tree.text("sub/c.txt") + "\n"));
+    EXPECT_TRUE(chosen.out.ends_with("Scan complete! 252 files, 3 dirs. Size: 2.24 KB\n"));
 }
 
 TEST(ScanTool, EmptyRootPrintsOnlyTheSummary) {
     TempTree tree;
-    const ToolRun run = run_tool("--unit GB " + quoted(tree.root_text() + "/"));
+    const testing::ProgramRun run = run_tool({"--unit", "GB", tree.root_text() + path_separator});
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.output, "Scan complete! 0 files, 0 dirs. Size: 0.00 GB\n");
+    EXPECT_EQ(run.out, "Scan complete! 0 files, 0 dirs. Size: 0.00 GB\n");
 }
 
 } // namespace

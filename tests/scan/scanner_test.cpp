@@ -1,18 +1,16 @@
 #include "scan/scanner.h"
 #include "scan_test_support.h"
+#include "support/file_times.h"
+#include "support/links.h"
 #include "support/temp_tree.h"
 
 #include <algorithm>
 #include <chrono>
-#include <dirent.h>
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace vantory {
 namespace {
@@ -20,14 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::listing_names;
 using testing::make_empty_files;
+using testing::path_separator;
 using testing::paths_of;
-using testing::readdir_names;
 using testing::reference_scan;
 using testing::TempTree;
 using ::testing::UnorderedElementsAre;
-
-constexpr std::string_view fffd = "\xEF\xBF\xBD";
 
 std::vector<FileInfo> scan(const std::string& root, const std::string& filter = "*",
                            std::stop_token stop = {}) {
@@ -42,41 +39,6 @@ const FileInfo* find_path(const std::vector<FileInfo>& list, const std::string& 
     return it == list.end() ? nullptr : &*it;
 }
 
-// When the tests run as root, permission bits stop nothing; this guard takes the effective user
-// and group of "nobody" for its lifetime so that they do. The tree must then be open to others.
-class DropRoot {
-public:
-    explicit DropRoot(const fs::path& tree_root) {
-        if (geteuid() != 0) {
-            return;
-        }
-        fs::permissions(tree_root,
-                        fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
-        dropped_ = setegid(65534) == 0 && seteuid(65534) == 0;
-    }
-    ~DropRoot() {
-        if (dropped_) {
-            [[maybe_unused]] const int user = seteuid(0);
-            [[maybe_unused]] const int group = setegid(0);
-        }
-    }
-    DropRoot(const DropRoot&) = delete;
-    DropRoot& operator=(const DropRoot&) = delete;
-
-private:
-    bool dropped_ = false;
-};
-
-// Whether the current user is stopped by permission bits (root is not).
-bool permissions_apply(const fs::path& locked_folder) {
-    DIR* dir = opendir(locked_folder.c_str());
-    if (dir != nullptr) {
-        closedir(dir);
-        return false;
-    }
-    return true;
-}
-
 TEST(ScanDirectory, EmptyRootGivesEmptyList) {
     TempTree tree;
     EXPECT_THAT(scan(tree.root_text()), IsEmpty());
@@ -85,8 +47,8 @@ TEST(ScanDirectory, EmptyRootGivesEmptyList) {
 TEST(ScanDirectory, MissingRootOrFileRootGivesEmptyListNotAnError) {
     TempTree tree;
     tree.file("plain.txt", "x");
-    EXPECT_THAT(scan(tree.root_text() + "/missing"), IsEmpty());
-    EXPECT_THAT(scan(tree.root_text() + "/plain.txt"), IsEmpty());
+    EXPECT_THAT(scan(tree.text("missing")), IsEmpty());
+    EXPECT_THAT(scan(tree.text("plain.txt")), IsEmpty());
     EXPECT_THAT(scan(""), IsEmpty());
 }
 
@@ -97,10 +59,11 @@ TEST(ScanDirectory, FilterSelectsFilesOnly) {
     const std::string root = tree.root_text();
     const auto txt = scan(root, "*.txt");
     ASSERT_EQ(txt.size(), 1u);
-    EXPECT_EQ(txt[0].path, root + "/a.txt");
+    EXPECT_EQ(txt[0].path, tree.text("a.txt"));
     EXPECT_EQ(txt[0].size, 5u);
     EXPECT_FALSE(txt[0].is_dir);
-    EXPECT_THAT(paths_of(scan(root, "*")), UnorderedElementsAre(root + "/a.txt", root + "/b.log"));
+    EXPECT_THAT(paths_of(scan(root, "*")),
+                UnorderedElementsAre(tree.text("a.txt"), tree.text("b.log")));
 }
 
 TEST(ScanDirectory, FoldersAreRecordedWhateverTheFilter) {
@@ -109,7 +72,7 @@ TEST(ScanDirectory, FoldersAreRecordedWhateverTheFilter) {
     tree.folder("x.bak");
     const std::string root = tree.root_text();
     const auto list = scan(root, "*.log");
-    EXPECT_THAT(paths_of(list), UnorderedElementsAre(root + "/sub", root + "/x.bak"));
+    EXPECT_THAT(paths_of(list), UnorderedElementsAre(tree.text("sub"), tree.text("x.bak")));
     for (const FileInfo& entry : list) {
         EXPECT_TRUE(entry.is_dir);
         EXPECT_EQ(entry.size, 0u);
@@ -123,14 +86,14 @@ TEST(ScanDirectory, RecordsSizeAndModifiedTime) {
     tree.folder("dir");
     tree.set_modified("dir", 1'600'000'000);
     const auto list = scan(tree.root_text());
-    const FileInfo* file = find_path(list, tree.root_text() + "/big.bin");
-    const FileInfo* dir = find_path(list, tree.root_text() + "/dir");
+    const FileInfo* file = find_path(list, tree.text("big.bin"));
+    const FileInfo* dir = find_path(list, tree.text("dir"));
     ASSERT_NE(file, nullptr);
     ASSERT_NE(dir, nullptr);
-    EXPECT_EQ(*file, (FileInfo{tree.root_text() + "/big.bin", 3'000'000, false, 1'700'000'123,
-                               tree.root_text() + "/big.bin"}));
-    EXPECT_EQ(*dir, (FileInfo{tree.root_text() + "/dir", 0, true, 1'600'000'000,
-                              tree.root_text() + "/dir"}));
+    EXPECT_EQ(*file, (FileInfo{tree.text("big.bin"), 3'000'000, false, 1'700'000'123,
+                               platform::system_path_from_text(tree.text("big.bin"))}));
+    EXPECT_EQ(*dir, (FileInfo{tree.text("dir"), 0, true, 1'600'000'000,
+                              platform::system_path_from_text(tree.text("dir"))}));
 }
 
 TEST(ScanDirectory, ModifiedIsTruncatedToWholeSecondsAndZeroBefore1970) {
@@ -141,15 +104,16 @@ TEST(ScanDirectory, ModifiedIsTruncatedToWholeSecondsAndZeroBefore1970) {
     tree.file("fraction.txt");
     tree.set_modified("old.txt", -86'400 * 365);
     tree.set_modified("epoch.txt", 0);
-    const auto set_ns = [&](const char* name, time_t sec, long nsec) {
-        struct timespec times[2] = {{sec, nsec}, {sec, nsec}};
-        ASSERT_EQ(utimensat(AT_FDCWD, tree.at(name).c_str(), times, 0), 0);
+    const auto set_ns = [&](const char* name, std::int64_t sec, std::int64_t nsec) {
+        testing::set_last_write_time(
+            tree.at(name), std::chrono::sys_time<std::chrono::nanoseconds>(
+                               std::chrono::seconds(sec) + std::chrono::nanoseconds(nsec)));
     };
     set_ns("just-before.txt", -1, 999'999'999); // 1969-12-31 23:59:59.999999999
     set_ns("fraction.txt", 1'000'000'000, 999'999'999);
     const auto list = scan(tree.root_text());
     const auto modified = [&](const char* name) {
-        const FileInfo* f = find_path(list, tree.root_text() + "/" + name);
+        const FileInfo* f = find_path(list, tree.text(name));
         return f == nullptr ? ~std::uint64_t{0} : f->modified;
     };
     EXPECT_EQ(modified("old.txt"), 0u);
@@ -178,20 +142,20 @@ TEST(ScanDirectory, WalksPreOrderInTheListingsOwnOrder) {
     EXPECT_EQ(list, reference_scan(root, "*"));
 
     // The same, checked structurally: every folder's record is followed at once by the records
-    // below it, and the records directly inside a folder keep readdir's order.
+    // below it, and the records directly inside a folder keep the listing's order.
     std::map<std::string, std::vector<std::string>> children; // parent text -> child names
     for (const FileInfo& entry : list) {
-        const auto cut = entry.path.rfind('/');
+        const auto cut = entry.path.rfind(path_separator);
         children[entry.path.substr(0, cut)].push_back(entry.path.substr(cut + 1));
     }
     for (const auto& [parent, names] : children) {
-        EXPECT_EQ(names, readdir_names(parent)) << parent;
+        EXPECT_EQ(names, listing_names(parent)) << parent;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_dir) {
             continue;
         }
-        const std::string prefix = list[i].path + "/";
+        const std::string prefix = list[i].path + path_separator;
         std::size_t j = i + 1;
         while (j < list.size() && list[j].path.starts_with(prefix)) {
             ++j;
@@ -217,10 +181,10 @@ TEST(ScanDirectory, ListsDownToDepthFiveAndRecordsLevelSixFolders) {
     std::vector<std::string> expected;
     std::string path = root;
     for (int level = 1; level <= 6; ++level) {
-        path += "/l" + std::to_string(level);
+        path += path_separator + ("l" + std::to_string(level));
         expected.push_back(path);
         if (level <= 5) {
-            expected.push_back(path + "/f.txt"); // level + 1 <= 6
+            expected.push_back(path + path_separator + "f.txt"); // level + 1 <= 6
         }
     }
     EXPECT_THAT(paths_of(list), ::testing::UnorderedElementsAreArray(expected));
@@ -248,20 +212,20 @@ TEST(ScanDirectory, ExactlyTenThousandRecordsStillListsTheNextFolder) {
     tree.file("a/b/in.txt");
     const auto list = scan(tree.root_text());
     EXPECT_EQ(list.size(), 10'001u);
-    EXPECT_NE(find_path(list, tree.root_text() + "/a/b/in.txt"), nullptr);
+    EXPECT_NE(find_path(list, tree.text("a/b/in.txt")), nullptr);
 }
 
 TEST(ScanDirectory, OneMoreThanTheLimitStopsTheNextFolder) {
     TempTree tree;
     // As above with 9,999 files in a and the filter selecting b's file only by name: b is
-    // listed only if readdir puts it before some file of a.
+    // listed only if the listing puts it before some file of a.
     make_empty_files(tree.at("a"), 9'999);
     tree.file("a/b/in.txt");
     const auto list = scan(tree.root_text());
-    const std::vector<std::string> names = readdir_names(tree.at("a").string());
+    const std::vector<std::string> names = listing_names(tree.at("a").string());
     const bool b_last = names.back() == "b";
     // With b last, the list holds 1 + 9,999 + 1 = 10,001 > 10,000 records when b is entered.
-    EXPECT_EQ(find_path(list, tree.root_text() + "/a/b/in.txt") != nullptr, !b_last);
+    EXPECT_EQ(find_path(list, tree.text("a/b/in.txt")) != nullptr, !b_last);
     EXPECT_EQ(list, reference_scan(tree.root_text(), "*"));
 }
 
@@ -280,30 +244,35 @@ TEST(ScanDirectory, SoftLimitCrossedInsideASubfolder) {
     EXPECT_EQ(list, reference_scan(root, "*"));
     EXPECT_GT(list.size(), 10'050u);
     // Every entry of big and of the root is recorded, past the limit too.
-    for (const std::string& name : readdir_names(root)) {
-        EXPECT_NE(find_path(list, root + "/" + name), nullptr) << name;
+    for (const std::string& name : listing_names(root)) {
+        EXPECT_NE(find_path(list, tree.text(name)), nullptr) << name;
     }
-    for (const std::string& name : readdir_names(root + "/big")) {
-        EXPECT_NE(find_path(list, root + "/big/" + name), nullptr) << name;
+    for (const std::string& name : listing_names(tree.at("big").string())) {
+        EXPECT_NE(find_path(list, tree.text("big/" + name)), nullptr) << name;
     }
-    // A folder of the root is listed only if readdir delivers it before big.
-    const std::vector<std::string> root_names = readdir_names(root);
+    // A folder of the root is listed only if the listing delivers it before big.
+    const std::vector<std::string> root_names = listing_names(root);
     const auto big_at = std::find(root_names.begin(), root_names.end(), "big");
     for (const char* folder : {"r0", "r1", "r2"}) {
         const bool before_big = std::find(root_names.begin(), big_at, folder) != big_at;
-        EXPECT_EQ(find_path(list, root + "/" + folder + "/in.txt") != nullptr, before_big)
+        EXPECT_EQ(find_path(list, tree.text(folder + std::string("/in.txt"))) != nullptr,
+                  before_big)
             << folder;
     }
     // No folder met after the list passed 10,000 is listed.
     // (A folder at index i was entered, if at all, with i + 1 records in the list.)
     for (std::size_t i = 10'000; i < list.size(); ++i) {
         if (list[i].is_dir) {
-            EXPECT_EQ(find_path(list, list[i].path + "/in.txt"), nullptr) << list[i].path;
+            EXPECT_EQ(find_path(list, list[i].path + path_separator + "in.txt"), nullptr)
+                << list[i].path;
         }
     }
 }
 
 TEST(ScanDirectory, FollowsLinksToFoldersAndFilesAndSkipsBrokenOnes) {
+    if (!testing::links_work()) {
+        GTEST_SKIP() << testing::no_links_reason;
+    }
     TempTree tree;
     tree.file("target/t.txt", "12345");
     tree.link("link_dir", tree.at("target"));
@@ -313,32 +282,35 @@ TEST(ScanDirectory, FollowsLinksToFoldersAndFilesAndSkipsBrokenOnes) {
     const std::string root = tree.root_text();
     const auto list = scan(root);
 
-    const FileInfo* link_dir = find_path(list, root + "/link_dir");
+    const FileInfo* link_dir = find_path(list, tree.text("link_dir"));
     ASSERT_NE(link_dir, nullptr);
     EXPECT_TRUE(link_dir->is_dir);
     EXPECT_EQ(link_dir->size, 0u);
-    const FileInfo* inside = find_path(list, root + "/link_dir/t.txt");
+    const FileInfo* inside = find_path(list, tree.text("link_dir/t.txt"));
     ASSERT_NE(inside, nullptr);
     EXPECT_EQ(inside->size, 5u);
-    const FileInfo* link_file = find_path(list, root + "/link_file");
+    const FileInfo* link_file = find_path(list, tree.text("link_file"));
     ASSERT_NE(link_file, nullptr);
     EXPECT_FALSE(link_file->is_dir);
     EXPECT_EQ(link_file->size, 5u);
-    EXPECT_NE(find_path(list, root + "/relative_link"), nullptr);
-    EXPECT_EQ(find_path(list, root + "/broken"), nullptr);
+    EXPECT_NE(find_path(list, tree.text("relative_link")), nullptr);
+    EXPECT_EQ(find_path(list, tree.text("broken")), nullptr);
     EXPECT_EQ(list.size(), 6u); // target, target/t.txt, link_dir, link_dir/t.txt, 2 file links
     EXPECT_EQ(list, reference_scan(root, "*"));
 }
 
 TEST(ScanDirectory, LinkBackToAnAncestorEndsAtTheDepthLimit) {
+    if (!testing::links_work()) {
+        GTEST_SKIP() << testing::no_links_reason;
+    }
     TempTree tree;
     tree.folder("a");
     tree.link("a/back", tree.root());
-    const std::string root = tree.root_text();
-    const auto list = scan(root);
-    EXPECT_THAT(paths_of(list), ElementsAre(root + "/a", root + "/a/back", root + "/a/back/a",
-                                            root + "/a/back/a/back", root + "/a/back/a/back/a",
-                                            root + "/a/back/a/back/a/back"));
+    const auto list = scan(tree.root_text());
+    EXPECT_THAT(paths_of(list),
+                ElementsAre(tree.text("a"), tree.text("a/back"), tree.text("a/back/a"),
+                            tree.text("a/back/a/back"), tree.text("a/back/a/back/a"),
+                            tree.text("a/back/a/back/a/back")));
     for (const FileInfo& entry : list) {
         EXPECT_TRUE(entry.is_dir);
     }
@@ -348,16 +320,19 @@ TEST(ScanDirectory, RootTextIsKeptAsGiven) {
     TempTree tree;
     tree.file("sub/x.txt", "x");
     const std::string root = tree.root_text();
+    const std::string sep(1, path_separator);
     const auto plain = scan(root);
     ASSERT_EQ(plain.size(), 2u);
     // A trailing separator gives the same path texts: no separator is doubled.
-    EXPECT_EQ(scan(root + "/"), plain);
+    EXPECT_EQ(scan(root + sep), plain);
     // Otherwise nothing is trimmed or normalised.
-    EXPECT_THAT(paths_of(scan(root + "/sub/../")),
-                ElementsAre(root + "/sub/../sub", root + "/sub/../sub/x.txt"));
-    EXPECT_THAT(paths_of(scan(root + "//.")),
-                ElementsAre(root + "//./sub", root + "//./sub/x.txt"));
-    EXPECT_THAT(paths_of(scan(root + "/sub//")), ElementsAre(root + "/sub//x.txt"));
+    const std::string up = root + sep + "sub" + sep + ".." + sep;
+    EXPECT_THAT(paths_of(scan(up)), ElementsAre(up + "sub", up + "sub" + sep + "x.txt"));
+    const std::string dot = root + sep + sep + ".";
+    EXPECT_THAT(paths_of(scan(dot)),
+                ElementsAre(dot + sep + "sub", dot + sep + "sub" + sep + "x.txt"));
+    EXPECT_THAT(paths_of(scan(root + sep + "sub" + sep + sep)),
+                ElementsAre(root + sep + "sub" + sep + sep + "x.txt"));
 }
 
 TEST(ScanDirectory, RelativeRootStaysRelative) {
@@ -368,75 +343,9 @@ TEST(ScanDirectory, RelativeRootStaysRelative) {
     const auto list = scan("sub");
     const auto dot = scan(".");
     fs::current_path(previous);
-    EXPECT_THAT(paths_of(list), ElementsAre("sub/x.txt"));
-    EXPECT_THAT(paths_of(dot), ElementsAre("./sub", "./sub/x.txt"));
-}
-
-TEST(ScanDirectory, NamesWithoutTextFormAreRepairedInPathsButFilteredOnTheirBytes) {
-    TempTree tree;
-    const std::string root = tree.root_text();
-    const std::string bad_folder = "dir\xFF";
-    ASSERT_EQ(mkdir((root + "/" + bad_folder).c_str(), 0755), 0);
-    tree.file(bad_folder + "/inner.txt", "ab");
-    tree.file("caf\xE9.txt", "abc"); // Latin-1 é: invalid UTF-8 before the extension
-    tree.file("e.\xE9", "");         // an extension without text form
-    tree.file("t.\xEF\xBF\xBD", ""); // an extension that is U+FFFD itself
-    tree.file("x\xE2\x82.log", "");  // a truncated sequence: one U+FFFD
-
-    const std::string bad_text = root + "/dir" + std::string(fffd);
-    const auto all = scan(root, "*");
-    EXPECT_THAT(paths_of(all), UnorderedElementsAre(bad_text, bad_text + "/inner.txt",
-                                                    root + "/caf" + std::string(fffd) + ".txt",
-                                                    root + "/e." + std::string(fffd),
-                                                    root + "/t." + std::string(fffd),
-                                                    root + "/x" + std::string(fffd) + ".log"));
-    // The reference also gives each entry's system path: the raw bytes of its names.
-    EXPECT_EQ(all, reference_scan(root, "*"));
-    for (const FileInfo& entry : all) {
-        EXPECT_EQ(entry.path.find('\xFF'), std::string::npos);
-    }
-    EXPECT_EQ(find_path(all, bad_text + "/inner.txt")->system_path,
-              root + "/" + bad_folder + "/inner.txt");
-
-    EXPECT_THAT(paths_of(scan(root, "*.txt")),
-                UnorderedElementsAre(bad_text, bad_text + "/inner.txt",
-                                     root + "/caf" + std::string(fffd) + ".txt"));
-    // The stored text of e.\xE9 ends in U+FFFD, but the filter sees the raw byte.
-    EXPECT_THAT(paths_of(scan(root, "*." + std::string(fffd))),
-                UnorderedElementsAre(bad_text, root + "/t." + std::string(fffd)));
-    EXPECT_THAT(paths_of(scan(root, "*.\xE9")), UnorderedElementsAre(bad_text));
-}
-
-TEST(ScanDirectory, UnreadableSubfolderIsRecordedButNotListed) {
-    TempTree tree;
-    tree.file("open/a.txt", "x");
-    tree.file("locked/secret.txt", "x");
-    fs::permissions(tree.at("locked"), fs::perms::none);
-    const DropRoot guard(tree.root());
-    if (!permissions_apply(tree.at("locked"))) {
-        GTEST_SKIP()
-            << "permission bits do not stop this user (root, and the switch to nobody failed)";
-    }
-    const std::string root = tree.root_text();
-    EXPECT_THAT(paths_of(scan(root)),
-                UnorderedElementsAre(root + "/open", root + "/open/a.txt", root + "/locked"));
-    EXPECT_THAT(scan(root + "/locked"), IsEmpty());
-}
-
-TEST(ScanDirectory, EntriesWhoseMetadataCannotBeReadAreSkipped) {
-    TempTree tree;
-    tree.file("listable/a.txt", "x");
-    tree.file("listable/sub/b.txt", "x");
-    // Read but no search permission: the names can be listed, their metadata not read.
-    fs::permissions(tree.at("listable"),
-                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const DropRoot guard(tree.root());
-    if (!permissions_apply(tree.at("listable/sub"))) {
-        GTEST_SKIP()
-            << "permission bits do not stop this user (root, and the switch to nobody failed)";
-    }
-    const std::string root = tree.root_text();
-    EXPECT_THAT(paths_of(scan(root)), ElementsAre(root + "/listable"));
+    const std::string sep(1, path_separator);
+    EXPECT_THAT(paths_of(list), ElementsAre("sub" + sep + "x.txt"));
+    EXPECT_THAT(paths_of(dot), ElementsAre("." + sep + "sub", "." + sep + "sub" + sep + "x.txt"));
 }
 
 TEST(ScanFolder, TestsBothLimitsOnEntering) {
@@ -454,7 +363,7 @@ TEST(ScanFolder, TestsBothLimitsOnEntering) {
     full.resize(10'000);
     scan_folder(tree.root_text(), "*", full, 0);
     EXPECT_EQ(full.size(), 10'001u);
-    EXPECT_EQ(full.back().path, tree.root_text() + "/x.txt");
+    EXPECT_EQ(full.back().path, tree.text("x.txt"));
 }
 
 TEST(ScanDirectory, StopRequestedBeforehandReturnsAtOnce) {

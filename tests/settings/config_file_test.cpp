@@ -1,21 +1,17 @@
+#include "config_file_fixture.h"
+#include "platform/platform.h"
 #include "settings/config_file.h"
 #include "settings/config_text.h"
 #include "settings/rejected_config_texts.h"
-#include "support/temp_tree.h"
+#include "support/links.h"
 
-#include <csignal>
-#include <cstdio>
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <latch>
-#include <pwd.h>
 #include <set>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -23,34 +19,18 @@ namespace vantory {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::config_with_filter;
+using testing::names_in;
 using testing::read_file;
-using testing::ScopedEnv;
 using testing::TempTree;
+using ConfigFile = testing::SettingsFolderTest;
 
-AppConfig config_with_filter(std::string filter) {
-    AppConfig config;
-    config.scan_filter = std::move(filter);
-    return config;
-}
-
-std::set<std::string> names_in(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-// The roaming folder is a fresh temp tree: nothing here reads or writes the real settings.
-class ConfigFile : public ::testing::Test {
-protected:
-    TempTree tree;
-    ScopedEnv config_home{"XDG_CONFIG_HOME", tree.root_text()};
-    ScopedEnv home{"HOME", tree.at("home").string()};
-
-    fs::path folder() const { return tree.at("vantory"); }
-    fs::path settings() const { return tree.at("vantory/settings.json"); }
-};
+// The system's own number for the failure below; the texts come from platform::error_text.
+#ifdef _WIN32
+constexpr int parent_is_a_file = 3; // ERROR_PATH_NOT_FOUND, when a file is made in it
+#else
+constexpr int parent_is_a_file = ENOTDIR;
+#endif
 
 TEST_F(ConfigFile, PathIsSettingsJsonInTheVantoryFolder) {
     const Result<fs::path> path = config_file_path();
@@ -62,26 +42,6 @@ TEST_F(ConfigFile, FirstStartCreatesTheFolderWritesNoFileAndGivesDefaults) {
     EXPECT_EQ(load_config(), AppConfig{});
     EXPECT_TRUE(fs::is_directory(folder()));
     EXPECT_TRUE(fs::is_empty(folder()));
-}
-
-TEST_F(ConfigFile, MissingParentsOfTheRoamingFolderAreCreated) {
-    ScopedEnv deeper{"XDG_CONFIG_HOME", tree.at("a/b/c").string()};
-    const Result<fs::path> path = config_file_path();
-    ASSERT_TRUE(path.ok()) << path.error();
-    EXPECT_TRUE(fs::is_directory(tree.at("a/b/c/vantory")));
-}
-
-TEST_F(ConfigFile, InvalidXdgConfigHomeFallsBackToDotConfigInHome) {
-    const std::vector<std::optional<std::string>> settings_of_xdg = {
-        std::nullopt, std::string(""), std::string("relative/config"), std::string("./config")};
-    for (const std::optional<std::string>& xdg : settings_of_xdg) {
-        SCOPED_TRACE(xdg.value_or("<unset>"));
-        ScopedEnv config_home_setting{"XDG_CONFIG_HOME", xdg};
-        const Result<fs::path> path = config_file_path();
-        ASSERT_TRUE(path.ok()) << path.error();
-        EXPECT_EQ(path.value(), tree.at("home/.config/vantory/settings.json"));
-        EXPECT_TRUE(fs::is_directory(tree.at("home/.config/vantory")));
-    }
 }
 
 TEST_F(ConfigFile, SavedDefaultsAreTheNinetyByteTextOnDisk) {
@@ -129,18 +89,8 @@ TEST_F(ConfigFile, FileStandingWhereTheFolderShouldBe) {
     EXPECT_EQ(load_config(), AppConfig{});
     const Result<void> saved = save_config(AppConfig{});
     ASSERT_FALSE(saved.ok());
-    EXPECT_EQ(saved.error(), "Not a directory (os error 20)");
+    EXPECT_EQ(saved.error(), platform::error_text(parent_is_a_file));
     EXPECT_EQ(read_file(tree.at("vantory")), "not a folder");
-}
-
-TEST_F(ConfigFile, FolderThatCannotBeCreatedIsReportedWithTheSystemText) {
-    tree.file("blocker", "");
-    ScopedEnv config_home_under_file{"XDG_CONFIG_HOME", tree.at("blocker/config").string()};
-    const Result<fs::path> path = config_file_path();
-    ASSERT_FALSE(path.ok());
-    EXPECT_EQ(path.error(), "Not a directory (os error 20)");
-    EXPECT_EQ(save_config(AppConfig{}).error(), "Not a directory (os error 20)");
-    EXPECT_EQ(load_config(), AppConfig{});
 }
 
 TEST_F(ConfigFile, SaveReplacesTheFileAndLeavesNoTemporaryFileBehind) {
@@ -152,6 +102,9 @@ TEST_F(ConfigFile, SaveReplacesTheFileAndLeavesNoTemporaryFileBehind) {
 }
 
 TEST_F(ConfigFile, SaveThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
+    if (!testing::links_work()) {
+        GTEST_SKIP() << testing::no_links_reason;
+    }
     struct LinkCase {
         std::string label;
         std::vector<std::pair<std::string, std::string>> links; // link -> target, as written
@@ -192,44 +145,6 @@ TEST_F(ConfigFile, SaveThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
     }
 }
 
-// Restores the file-size limit and the SIGXFSZ disposition however the test leaves.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previous_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previous_handler_)(int) = SIG_DFL;
-};
-
-TEST_F(ConfigFile, WriteFailingPartWayKeepsTheOldFileWhole) {
-    ASSERT_TRUE(save_config(config_with_filter("*.old")).ok());
-    const std::string old_text = read_file(settings());
-
-    // The kernel stops the write at the limit, even for root, as a full disk would.
-    Result<void> saved;
-    {
-        FileSizeLimit limit(1024);
-        saved = save_config(config_with_filter(std::string(64 * 1024, 'x')));
-    }
-    ASSERT_FALSE(saved.ok());
-    EXPECT_EQ(saved.error(), "File too large (os error 27)");
-    EXPECT_EQ(read_file(settings()), old_text);
-    EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
-}
-
 TEST_F(ConfigFile, ConcurrentSavesEndWithOneWholeText) {
     // Large texts of different lengths, all saved at the same moment: unserialised writers
     // would leave a mix, or the tail of a longer text after a shorter one.
@@ -263,62 +178,6 @@ TEST_F(ConfigFile, ConcurrentSavesEndWithOneWholeText) {
             << "the file holds a mix of several saves (" << final_text.size() << " bytes)";
     }
     EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
-}
-
-TEST_F(ConfigFile, ProcessKilledDuringSavesLeavesOneWholeText) {
-    const AppConfig first = config_with_filter(std::string(1024 * 1024, 'f'));
-    const AppConfig second = config_with_filter(std::string(1024 * 1024, 's'));
-    ASSERT_TRUE(save_config(first).ok());
-    const std::set<std::string> whole_texts = {config_to_text(first), config_to_text(second)};
-
-    for (int round = 0; round < 10; ++round) {
-        SCOPED_TRACE(round);
-        const pid_t saver = fork();
-        ASSERT_NE(saver, -1);
-        if (saver == 0) {
-            for (;;) {
-                save_config(second);
-                save_config(first);
-            }
-        }
-        usleep(static_cast<useconds_t>(1000 + round * 3000));
-        kill(saver, SIGKILL);
-        int status = 0;
-        waitpid(saver, &status, 0);
-        EXPECT_TRUE(whole_texts.contains(read_file(settings())));
-    }
-    // Whatever temporary file a killed save left behind, the next save clears it away.
-    ASSERT_TRUE(save_config(first).ok());
-    EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
-}
-
-// With no usable XDG_CONFIG_HOME, no HOME and no password entry for the user, there is no
-// roaming folder at all. Only root can take on a user id that has no entry, so the check runs
-// in a child process that does that.
-TEST(ConfigFileWithoutRoamingFolder, ReportsThatTheFolderCannotBeFound) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root to switch to a user id without a password entry";
-    }
-    uid_t unknown_user = 40000;
-    while (getpwuid(unknown_user) != nullptr) {
-        ++unknown_user;
-    }
-    EXPECT_EXIT(
-        {
-            unsetenv("XDG_CONFIG_HOME");
-            unsetenv("HOME");
-            if (setuid(unknown_user) != 0) {
-                std::fprintf(stderr, "setuid failed\n");
-                _exit(2);
-            }
-            const Result<fs::path> path = config_file_path();
-            const Result<void> saved = save_config(AppConfig{});
-            const bool as_expected =
-                !path.ok() && path.error() == "Could not find config directory" &&
-                saved.error() == "Could not find config directory" && load_config() == AppConfig{};
-            _exit(as_expected ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

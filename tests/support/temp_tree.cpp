@@ -1,31 +1,48 @@
 #include "support/temp_tree.h"
 
+#include "support/file_times.h"
+#include "support/links.h"
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <sys/time.h>
 
 namespace vantory::testing {
 
 namespace fs = std::filesystem;
 
+std::string native_relative(const std::string& relative) {
+    std::string text = relative;
+    std::replace(text.begin(), text.end(), '/', path_separator);
+    return text;
+}
+
 TempTree::TempTree() {
-    std::string pattern = (fs::temp_directory_path() / "vantory-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
+    static std::mt19937_64 random{std::random_device{}()};
+    const fs::path base = fs::temp_directory_path();
+    // create_directory answers false for a name that is taken, so a folder of another run or
+    // another test process is never shared.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = base / ("vantory-test-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) {
+            root_ = candidate;
+            return;
+        }
     }
-    root_ = pattern;
+    throw std::runtime_error("no fresh temporary folder under " + base.string());
 }
 
 TempTree::~TempTree() {
     std::error_code ignored;
-    // Tests may leave read-only folders behind; give the owner access back before removing.
+    // Tests may leave read-only folders and files behind; give the owner access back first.
     for (auto it = fs::recursive_directory_iterator(
              root_, fs::directory_options::skip_permission_denied, ignored);
          it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-        if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+        if (!it->is_symlink(ignored)) {
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
         }
     }
@@ -33,8 +50,16 @@ TempTree::~TempTree() {
     fs::remove_all(root_, ignored);
 }
 
+fs::path TempTree::at(const std::string& relative) const {
+    return root_ / native_relative(relative);
+}
+
+std::string TempTree::text(const std::string& relative) const {
+    return root_text() + path_separator + native_relative(relative);
+}
+
 fs::path TempTree::file(const std::string& relative, const std::string& content) {
-    fs::path path = root_ / relative;
+    fs::path path = at(relative);
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out << content;
@@ -48,25 +73,35 @@ fs::path TempTree::file_of_size(const std::string& relative, std::uint64_t size)
 }
 
 fs::path TempTree::folder(const std::string& relative) {
-    fs::path path = root_ / relative;
+    fs::path path = at(relative);
     fs::create_directories(path);
     return path;
 }
 
 fs::path TempTree::link(const std::string& relative, const fs::path& target) {
-    fs::path path = root_ / relative;
+    fs::path path = at(relative);
     fs::create_directories(path.parent_path());
-    fs::create_symlink(target, path);
+    if (!make_link(target, path)) {
+        throw std::runtime_error("cannot create the link " + path.string());
+    }
     return path;
 }
 
 void TempTree::set_modified(const std::string& relative, std::int64_t seconds) {
-    struct timeval times[2] = {};
-    times[0].tv_sec = static_cast<time_t>(seconds);
-    times[1].tv_sec = static_cast<time_t>(seconds);
-    if (utimes((root_ / relative).c_str(), times) != 0) {
-        throw std::runtime_error("utimes failed");
+    set_last_write_time(at(relative), std::chrono::sys_time<std::chrono::nanoseconds>(
+                                          std::chrono::seconds(seconds)));
+}
+
+void set_env(const std::string& name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+    _putenv_s(name.c_str(), value ? value->c_str() : "");
+#else
+    if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+    } else {
+        unsetenv(name.c_str());
     }
+#endif
 }
 
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
@@ -74,19 +109,11 @@ ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
     if (const char* old = std::getenv(name_.c_str())) {
         previous_ = old;
     }
-    if (value) {
-        setenv(name_.c_str(), value->c_str(), 1);
-    } else {
-        unsetenv(name_.c_str());
-    }
+    set_env(name_, value);
 }
 
 ScopedEnv::~ScopedEnv() {
-    if (previous_) {
-        setenv(name_.c_str(), previous_->c_str(), 1);
-    } else {
-        unsetenv(name_.c_str());
-    }
+    set_env(name_, previous_);
 }
 
 std::string read_file(const fs::path& path) {

@@ -7,6 +7,16 @@
 
 namespace vantory::testing {
 
+// The separator the scanner puts between a folder's path and an entry's name.
+#ifdef _WIN32
+inline constexpr char path_separator = '\\';
+#else
+inline constexpr char path_separator = '/';
+#endif
+
+// `relative` (written with '/') with the platform's separator.
+std::string native_relative(const std::string& relative);
+
 // A fresh folder under the system's temp folder, removed with everything in it on destruction.
 class TempTree {
 public:
@@ -17,12 +27,16 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
     std::string root_text() const { return root_.string(); }
-    std::filesystem::path at(const std::string& relative) const { return root_ / relative; }
+    // `relative` is written with '/' on every platform.
+    std::filesystem::path at(const std::string& relative) const;
+    // The path text the scanner records for `relative` below the root.
+    std::string text(const std::string& relative) const;
 
     // Creates parent folders as needed. Returns the full path.
     std::filesystem::path file(const std::string& relative, const std::string& content = "");
     std::filesystem::path file_of_size(const std::string& relative, std::uint64_t size);
     std::filesystem::path folder(const std::string& relative);
+    // A symbolic link; throws where the system cannot make one (see links_work()).
     std::filesystem::path link(const std::string& relative, const std::filesystem::path& target);
     // Sets the last-write time, in seconds since the Unix epoch (may be negative).
     void set_modified(const std::string& relative, std::int64_t seconds);
@@ -30,6 +44,10 @@ public:
 private:
     std::filesystem::path root_;
 };
+
+// Sets `name` to `value`, or removes it when there is no value (an empty value on Windows
+// removes the variable too: its C library cannot hold an empty one).
+void set_env(const std::string& name, const std::optional<std::string>& value);
 
 // Sets (or unsets) an environment variable for the lifetime of the guard.
 class ScopedEnv {
