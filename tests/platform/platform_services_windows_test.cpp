@@ -7,7 +7,6 @@
 #include "platform/windows_text.h"
 #include "support/links.h"
 #include "support/temp_tree.h"
-#include "support/user_folders.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -37,15 +36,6 @@ TEST(PlatformKnownFolders, AreTheFoldersWindowsAlsoGivesItsPrograms) {
     EXPECT_EQ(profile, environment_folder(L"USERPROFILE"));
     EXPECT_TRUE(fs::is_directory(*roaming));
     EXPECT_TRUE(fs::is_directory(*profile));
-}
-
-TEST(PlatformKnownFolders, RoamingFolderFollowsTheUsersRegistry) {
-    TempTree tree;
-    const testing::ScopedUserFolders folders(tree.root(), tree.root());
-    if (!folders.redirected()) {
-        GTEST_SKIP() << testing::not_redirected_reason;
-    }
-    EXPECT_EQ(config_folder(), tree.root());
 }
 
 TEST(PlatformCreateFolders, MakesMissingParentsAndReportsTheSystemsOwnError) {

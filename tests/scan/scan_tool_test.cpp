@@ -96,6 +96,18 @@ TEST(ScanTool, PrintsEveryRowInOrderThenTheSummary) {
     EXPECT_TRUE(chosen.out.ends_with("Scan complete! 252 files, 3 dirs. Size: 2.24 KB\n"));
 }
 
+TEST(ScanTool, TakesARootNamedInAnyScript) {
+    // On Windows the arguments come from the UTF-16 command line, not the ANSI code page.
+    TempTree tree;
+    std::filesystem::create_directories(tree.root() /
+                                        std::filesystem::path(u8"caf\u00e9 \u03a3/sub"));
+    const std::string root = tree.root_text() + path_separator + "caf\xC3\xA9 \xCE\xA3";
+    const testing::ProgramRun run = run_tool({root});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "[DIR] " + root + path_separator +
+                           "sub\nScan complete! 0 files, 1 dirs. Size: 0.00 MB\n");
+}
+
 TEST(ScanTool, EmptyRootPrintsOnlyTheSummary) {
     TempTree tree;
     const testing::ProgramRun run = run_tool({"--unit", "GB", tree.root_text() + path_separator});

@@ -10,6 +10,7 @@ namespace vantory::testing {
 // may move it, the profile folder at folders of the test, for the guard's lifetime. Linux: the
 // XDG_CONFIG_HOME and HOME variables. Windows: the user's registry hive is replaced, for this
 // process only, by a scratch key that names `roaming`; the profile folder stays where it is.
+// One guard at a time: on Windows the end of a guard gives the process the real hive back.
 class ScopedUserFolders {
 public:
     ScopedUserFolders(const std::filesystem::path& roaming, const std::filesystem::path& home);
