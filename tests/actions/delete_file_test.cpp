@@ -167,6 +167,10 @@ TEST(DeleteFile, RemovesTheFileAtTheSystemPathNotTheOneItsTextNames) {
     const fs::path named_by_the_text(platform::system_path_from_text(name.text));
     std::ofstream(without_text) << "1";
     std::ofstream(named_by_the_text) << "2";
+    if (!entry_exists(without_text) || !entry_exists(named_by_the_text)) {
+        GTEST_SKIP() << "this file system refuses a name without a text form (wine does for an "
+                        "unpaired surrogate; NTFS takes it)";
+    }
 
     const Result<EntryPath> result = delete_file(EntryPath{name.text, name.system});
 

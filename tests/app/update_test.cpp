@@ -31,6 +31,11 @@ EntryPath entry_without_text(std::string_view before, std::string_view after) {
     return EntryPath{std::move(name.text), std::move(name.system)};
 }
 
+// "/data" is absolute on POSIX; on Windows it lacks a drive, which comes from the working folder.
+std::filesystem::path made_absolute(const std::filesystem::path& path) {
+    return std::filesystem::absolute(path);
+}
+
 // A state in the middle of a session: a list on screen (not in name order), drafts that differ
 // from the saved settings, a confirmation waiting.
 App busy_state(const TempTree& tree) {
@@ -250,10 +255,11 @@ std::vector<UpdateCase> update_cases() {
          {}},
         {"Go to Folder opens the parent and names the entry", nothing,
          constant(OpenFolder{entry("/data/report.txt")}),
-         [](App& a) { a.status = "Opened folder for: /data/report.txt"; }, OpenPathTask{"/data"}},
+         [](App& a) { a.status = "Opened folder for: /data/report.txt"; }, OpenPathTask{made_absolute("/data")}},
         {"Go to Folder on a folder opens its parent", nothing,
          constant(OpenFolder{entry("/data/photos")}),
-         [](App& a) { a.status = "Opened folder for: /data/photos"; }, OpenPathTask{"/data"}},
+         [](App& a) { a.status = "Opened folder for: /data/photos"; },
+         OpenPathTask{made_absolute("/data")}},
         {"a root has no parent: it is opened itself, status kept", nothing,
          constant(OpenFolder{entry("/")}), nothing, OpenPathTask{"/"}},
         {"the empty text has no parent: it is handed over as it is, status kept", nothing,
@@ -271,7 +277,7 @@ std::vector<UpdateCase> update_cases() {
          [](App& a) {
              a.status = "Opened folder for: " + entry_without_text("/data/dir", "/x.txt").text;
          },
-         OpenPathTask{entry_without_text("/data/dir", "").system}},
+         OpenPathTask{made_absolute(entry_without_text("/data/dir", "").system)}},
         {"Browse for the scan folder", nothing, constant(BrowseScanPathPressed{}), nothing,
          FolderDialogTask{"Select Directory to Scan", FolderField::ScanPath}},
         {"Browse for the default folder", nothing, constant(BrowseDefaultPathPressed{}), nothing,

@@ -376,25 +376,29 @@ TEST(ScanDirectory, StopRequestedBeforehandReturnsAtOnce) {
 
 TEST(ScanDirectory, StopDuringAScanReturnsAPrefixOfTheWalk) {
     TempTree tree;
-    make_empty_files(tree.at("a"), 6'000);
-    make_empty_files(tree.at("b"), 6'000);
+    make_empty_files(tree.at("a"), 3'000);
+    make_empty_files(tree.at("b"), 3'000);
     const std::string root = tree.root_text();
+    const auto began = std::chrono::steady_clock::now();
     const auto full = scan(root);
-    ASSERT_EQ(full.size(), 12'002u);
+    const auto whole_walk = std::chrono::steady_clock::now() - began;
+    ASSERT_EQ(full.size(), 6'002u);
 
     // How quickly the walk returns is measured in bench_scan_stop, not here. A walk that only
     // looked at the request before it began would give either nothing or the whole list, so at
-    // least one run, stopped while the walk was under way, must end in between.
+    // least one run, stopped while the walk was under way, must end in between. The stops land
+    // at fractions of the whole walk's time, which differs a hundredfold between machines (and
+    // under wine).
     bool cut_mid_walk = false;
-    for (int delay_us : {0, 200, 1'000, 3'000, 10'000}) {
+    for (int eighths : {0, 1, 2, 4, 6}) {
         std::stop_source source;
         std::vector<FileInfo> partial;
         std::thread worker([&] { partial = scan(root, "*", source.get_token()); });
-        std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+        std::this_thread::sleep_for(whole_walk * eighths / 8);
         source.request_stop();
         worker.join();
         ASSERT_LE(partial.size(), full.size());
-        EXPECT_TRUE(std::equal(partial.begin(), partial.end(), full.begin())) << delay_us;
+        EXPECT_TRUE(std::equal(partial.begin(), partial.end(), full.begin())) << eighths;
         cut_mid_walk = cut_mid_walk || (!partial.empty() && partial.size() < full.size());
     }
     EXPECT_TRUE(cut_mid_walk);

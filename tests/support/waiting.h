@@ -34,15 +34,21 @@ public:
         return opened_.wait_for(lock, wait_deadline, [this] { return open_; });
     }
 
-    // As wait(), but also returns when `stop` is requested.
+    // As wait(), but also returns when `stop` is requested. The request is polled rather than
+    // waited on through a stop callback: mingw-w64's GCC 12 library can miss that wake-up, and
+    // the walk standing in for a long scan then never saw its stop.
     bool wait(std::stop_token stop) {
+        const auto give_up = std::chrono::steady_clock::now() + wait_deadline;
         std::unique_lock lock(mutex_);
-        return opened_.wait_for(lock, stop, wait_deadline, [this] { return open_; });
+        while (!open_ && !stop.stop_requested() && std::chrono::steady_clock::now() < give_up) {
+            opened_.wait_for(lock, std::chrono::milliseconds(1));
+        }
+        return open_;
     }
 
 private:
     std::mutex mutex_;
-    std::condition_variable_any opened_;
+    std::condition_variable opened_;
     bool open_ = false;
 };
 
