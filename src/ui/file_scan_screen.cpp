@@ -1,5 +1,6 @@
 #include "ui/file_scan_screen.h"
 
+#include "app/file_scan_view.h"
 #include "ui/button_kind.h"
 #include "ui/pick_lists.h"
 #include "ui/result_list.h"
@@ -87,13 +88,14 @@ void FileScanScreen::render(const App& app) {
     scanning_->setVisible(app.is_scanning);
     select_order(sort_picker_, app.sort_order);
 
-    const bool has_files = !app.files.empty();
-    if (has_files) {
-        set_text_if_different(found_, QStringLiteral("Found %1 items:").arg(app.files.size()));
-        list_->render(app.files, app.config.unit, app.pending_delete);
+    const FileScanView view = file_scan_view(app);
+    const bool has_list = view.found.has_value();
+    if (has_list) {
+        set_text_if_different(found_, to_qstring(*view.found));
+        list_->render(view);
     }
-    found_->setVisible(has_files);
-    list_->setVisible(has_files);
+    found_->setVisible(has_list);
+    list_->setVisible(has_list);
 }
 
 } // namespace vantory::ui

@@ -2,13 +2,34 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 namespace vantory::ui {
 
 PanelContainer::PanelContainer(PanelStyle style, QWidget* parent)
     : QWidget(parent), style_(style), appearance_(panel_appearance(style)) {
+    take_style();
+}
+
+void PanelContainer::set_panel_style(PanelStyle style) {
+    if (style == style_) {
+        return;
+    }
+    style_ = style;
+    appearance_ = panel_appearance(style);
+    take_style();
+    // The style sheet reads the property only when a widget is polished, so the texts inside
+    // take their new colour only from a fresh polish.
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+    }
+    update();
+}
+
+void PanelContainer::take_style() {
     // The window's style sheet colours the texts inside by this property.
-    setProperty("panelStyle", static_cast<int>(style));
+    setProperty("panelStyle", static_cast<int>(style_));
     // Everything the panel covers is painted here, so Qt can skip what lies beneath.
     setAttribute(Qt::WA_OpaquePaintEvent, appearance_.corner_radius == 0);
 }

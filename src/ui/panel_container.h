@@ -15,11 +15,14 @@ public:
     explicit PanelContainer(PanelStyle style, QWidget* parent = nullptr);
 
     PanelStyle panel_style() const { return style_; }
+    void set_panel_style(PanelStyle style);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void take_style();
+
     PanelStyle style_;
     PanelAppearance appearance_;
 };

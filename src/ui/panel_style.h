@@ -1,15 +1,13 @@
 #pragma once
 
+#include "app/panel_style.h"
 #include "ui/theme.h"
 
-#include <cstddef>
 #include <cstdint>
 
 namespace vantory::ui {
 
-// The container look of the program's own: the status panel, the list panel and the striped rows.
-enum class PanelStyle : std::uint8_t { Framed = 0, StripeLight = 1, StripeDark = 2 };
-
+// How a panel of one style is drawn.
 struct PanelAppearance {
     Rgb text;
     Rgb background;
@@ -26,11 +24,6 @@ PanelAppearance panel_appearance(std::uint8_t style_value);
 
 inline PanelAppearance panel_appearance(PanelStyle style) {
     return panel_appearance(static_cast<std::uint8_t>(style));
-}
-
-// Rows alternate starting with the darker stripe, so a lone row is dark.
-inline PanelStyle stripe_for_row(std::size_t index) {
-    return index % 2 == 0 ? PanelStyle::StripeDark : PanelStyle::StripeLight;
 }
 
 } // namespace vantory::ui

@@ -72,7 +72,7 @@ void ResultList::prepare_rows_while_idle() {
     auto* idle = new QTimer(this);
     idle->setInterval(0);
     connect(idle, &QTimer::timeout, this, [this, idle] {
-        ensure_rows(std::min(rows_.size() + rows_per_idle_batch, max_rows));
+        ensure_rows(std::min(rows_.size() + rows_per_idle_batch, max_list_rows));
         if (rows_prepared()) {
             idle->stop();
             idle->deleteLater();
@@ -83,7 +83,8 @@ void ResultList::prepare_rows_while_idle() {
 
 void ResultList::ensure_rows(std::size_t count) {
     while (rows_.size() < count) {
-        auto* row = new ResultRow(rows_.size(), send_, rows_widget_);
+        // Made in the stripe its place is drawn in, so drawing a list restyles nothing.
+        auto* row = new ResultRow(stripe_for_row(rows_.size()), send_, rows_widget_);
         // Hidden explicitly, so the layout does not show a row that holds no entry yet.
         row->hide();
         rows_layout_->insertWidget(static_cast<int>(rows_.size()), row);
@@ -91,12 +92,11 @@ void ResultList::ensure_rows(std::size_t count) {
     }
 }
 
-void ResultList::render(const std::vector<FileInfo>& files, SizeUnit unit,
-                        const std::optional<EntryPath>& pending) {
-    const std::size_t shown = std::min(files.size(), max_rows);
+void ResultList::render(const FileScanView& view) {
+    const std::size_t shown = view.rows.size();
     ensure_rows(shown);
     for (std::size_t i = 0; i < shown; ++i) {
-        rows_[i]->render(files[i], unit, pending);
+        rows_[i]->render(view.rows[i]);
         rows_[i]->setVisible(true);
     }
     // Rows past the end are hidden, not destroyed: the next longer list reuses them.
@@ -104,12 +104,10 @@ void ResultList::render(const std::vector<FileInfo>& files, SizeUnit unit,
         rows_[i]->setVisible(false);
     }
 
-    const bool has_more = files.size() > max_rows;
-    if (has_more) {
-        set_text_if_different(more_items_,
-                              QStringLiteral("... and %1 more items").arg(files.size() - max_rows));
+    if (view.more.has_value()) {
+        set_text_if_different(more_items_, to_qstring(*view.more));
     }
-    more_items_->setVisible(has_more);
+    more_items_->setVisible(view.more.has_value());
 }
 
 } // namespace vantory::ui

@@ -1,14 +1,10 @@
 #pragma once
 
-#include "actions/entry_path.h"
-#include "scan/file_info.h"
-#include "scan/size_unit.h"
+#include "app/file_scan_view.h"
 #include "ui/message_sink.h"
 #include "ui/panel_container.h"
 
 #include <cstddef>
-#include <optional>
-#include <string>
 #include <vector>
 
 class QLabel;
@@ -19,21 +15,18 @@ namespace vantory::ui {
 
 class ResultRow;
 
-// The framed, scrollable list of scanned entries: at most `max_rows` rows, then one line that
-// counts the rest. Row widgets are created once and reused for every later list.
+// The framed, scrollable list of scanned entries: the rows, then the line that counts the rest.
+// Row widgets are created once and reused for every later list.
 class ResultList : public PanelContainer {
     Q_OBJECT
 
 public:
-    static constexpr std::size_t max_rows = 200;
-
     explicit ResultList(MessageSink send, QWidget* parent = nullptr);
 
-    void render(const std::vector<FileInfo>& files, SizeUnit unit,
-                const std::optional<EntryPath>& pending);
+    void render(const FileScanView& view);
 
     // True once every row widget exists; until then they are being made while the program idles.
-    bool rows_prepared() const { return rows_.size() >= max_rows; }
+    bool rows_prepared() const { return rows_.size() >= max_list_rows; }
 
 private:
     void prepare_rows_while_idle();

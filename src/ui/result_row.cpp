@@ -1,6 +1,5 @@
 #include "ui/result_row.h"
 
-#include "scan/size_text.h"
 #include "ui/button_kind.h"
 #include "ui/elided_label.h"
 #include "ui/widget_text.h"
@@ -17,8 +16,8 @@ constexpr int row_text_px = 12;
 
 } // namespace
 
-ResultRow::ResultRow(std::size_t index, MessageSink send, QWidget* parent)
-    : PanelContainer(stripe_for_row(index), parent), send_(std::move(send)) {
+ResultRow::ResultRow(PanelStyle stripe, MessageSink send, QWidget* parent)
+    : PanelContainer(stripe, parent), send_(std::move(send)) {
     setObjectName(QStringLiteral("resultRow"));
 
     layout_ = new QHBoxLayout(this);
@@ -70,47 +69,57 @@ void ResultRow::name_buttons(const QString& path) {
 // only the controls it has not wired before.
 void ResultRow::connect_controls() {
     if (confirm_ == nullptr) {
-        connect(go_to_folder_, &QPushButton::clicked, this,
-                [this] { send_(OpenFolder{shown_.path}); });
-        connect(delete_, &QPushButton::clicked, this,
-                [this] { send_(RequestDelete{shown_.path}); });
+        // Only a drawn row is ever shown; a press on one that never was sends nothing.
+        connect(go_to_folder_, &QPushButton::clicked, this, [this] {
+            if (drawn_.has_value()) {
+                send_(OpenFolder{drawn_->entry});
+            }
+        });
+        connect(delete_, &QPushButton::clicked, this, [this] {
+            if (drawn_.has_value()) {
+                send_(RequestDelete{drawn_->entry});
+            }
+        });
         return;
     }
     connect(confirm_, &QPushButton::clicked, this, [this] { send_(ConfirmDelete{}); });
     connect(cancel_, &QPushButton::clicked, this, [this] { send_(CancelDelete{}); });
 }
 
-void ResultRow::render(const FileInfo& entry, SizeUnit unit,
-                       const std::optional<EntryPath>& pending) {
-    // Every row whose text is the waiting one shows the confirmation, compared as text.
-    const bool confirming = !entry.is_dir && pending.has_value() && pending->text == entry.path;
-    // A row handed another entry with the same text still acts on that other entry from now on.
-    shown_.path.system = entry.system_path;
-    const bool same_text = shown_.valid && shown_.path.text == entry.path &&
-                           shown_.size == entry.size && shown_.is_dir == entry.is_dir &&
-                           shown_.unit == unit;
-    if (same_text && shown_.confirming == confirming) {
+void ResultRow::render(const FileScanRow& row) {
+    if (drawn_ == row) {
         return;
     }
-    if (!same_text) {
+    // A row handed another entry with the same text acts on that other entry from now on, as
+    // drawn_ takes its system path below, though nothing it shows changes.
+    const FileScanRow* before = drawn_.has_value() ? &*drawn_ : nullptr;
+    set_panel_style(row.stripe);
+    if (before == nullptr || before->text != row.text) {
         // A long path is shortened in the middle; hovering shows it whole.
-        label_->setText(to_qstring(entry_row_text(entry, unit)));
+        label_->setText(to_qstring(row.text));
     }
-    const bool built = confirming && confirm_ == nullptr;
+    const bool built = row.actions == RowActions::ConfirmDelete && confirm_ == nullptr;
     if (built) {
         build_confirmation();
     }
-    if (!same_text || built) {
-        name_buttons(to_qstring(entry.path));
+    if (before == nullptr || before->entry.text != row.entry.text || built) {
+        name_buttons(to_qstring(row.entry.text));
     }
+    if (before == nullptr || before->actions != row.actions) {
+        show_actions(row.actions);
+    }
+    drawn_ = row;
+}
 
+void ResultRow::show_actions(RowActions actions) {
     // A keyboard user who pressed Delete lands on Cancel, the safe answer, and one who answered
     // lands back on Delete, instead of on the next row's buttons. The focus moves before the
     // buttons that held it are hidden, so Qt never passes it on (and scrolls) by itself.
     const bool focus_on_plain = go_to_folder_->hasFocus() || delete_->hasFocus();
     const bool focus_on_confirmation =
         confirm_ != nullptr && (confirm_->hasFocus() || cancel_->hasFocus());
-    const bool plain = !entry.is_dir && !confirming;
+    const bool confirming = actions == RowActions::ConfirmDelete;
+    const bool plain = actions == RowActions::GoToFolderAndDelete;
     if (confirming) {
         are_you_sure_->setVisible(true);
         confirm_->setVisible(true);
@@ -129,8 +138,6 @@ void ResultRow::render(const FileInfo& entry, SizeUnit unit,
         confirm_->setVisible(false);
         cancel_->setVisible(false);
     }
-    shown_ =
-        Shown{{entry.path, entry.system_path}, entry.size, entry.is_dir, unit, confirming, true};
 }
 
 } // namespace vantory::ui

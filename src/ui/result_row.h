@@ -1,13 +1,10 @@
 #pragma once
 
-#include "actions/entry_path.h"
-#include "scan/file_info.h"
-#include "scan/size_unit.h"
+#include "app/file_scan_view.h"
 #include "ui/message_sink.h"
 #include "ui/panel_container.h"
 
 #include <optional>
-#include <string>
 
 class QHBoxLayout;
 class QLabel;
@@ -17,32 +14,24 @@ namespace vantory::ui {
 
 class ElidedLabel;
 
-// One striped row of the result list. Rows are kept and handed new entries, so a render only
-// touches what differs from the entry the row showed before.
+// One striped row of the result list. Row widgets are kept and handed new rows to draw, so a
+// render only touches what differs from the row drawn before.
 class ResultRow : public PanelContainer {
     Q_OBJECT
 
 public:
-    ResultRow(std::size_t index, MessageSink send, QWidget* parent = nullptr);
+    ResultRow(PanelStyle stripe, MessageSink send, QWidget* parent = nullptr);
 
-    void render(const FileInfo& entry, SizeUnit unit, const std::optional<EntryPath>& pending);
+    void render(const FileScanRow& row);
 
 private:
-    struct Shown {
-        EntryPath path;
-        std::uint64_t size = 0;
-        bool is_dir = false;
-        SizeUnit unit = SizeUnit::MB;
-        bool confirming = false;
-        bool valid = false;
-    };
-
     void build_confirmation();
     void connect_controls();
     void name_buttons(const QString& path);
+    void show_actions(RowActions actions);
 
     MessageSink send_;
-    Shown shown_;
+    std::optional<FileScanRow> drawn_;
     QHBoxLayout* layout_ = nullptr;
     ElidedLabel* label_ = nullptr;
     QPushButton* go_to_folder_ = nullptr;

@@ -1,0 +1,51 @@
+#include "app/file_scan_view.h"
+
+#include "scan/size_text.h"
+
+#include <algorithm>
+
+namespace vantory {
+
+namespace {
+
+RowActions row_actions(const FileInfo& entry, const std::optional<EntryPath>& pending) {
+    if (entry.is_dir) {
+        return RowActions::None;
+    }
+    // Compared as text, so every row that shows the waiting text asks, whichever of them was
+    // pressed; Yes still removes only the file whose Delete was pressed.
+    if (pending.has_value() && pending->text == entry.path) {
+        return RowActions::ConfirmDelete;
+    }
+    return RowActions::GoToFolderAndDelete;
+}
+
+} // namespace
+
+PanelStyle stripe_for_row(std::size_t index) {
+    return index % 2 == 0 ? PanelStyle::StripeDark : PanelStyle::StripeLight;
+}
+
+FileScanView file_scan_view(const App& app) {
+    FileScanView view;
+    if (app.files.empty()) {
+        return view;
+    }
+    view.found = "Found " + std::to_string(app.files.size()) + " items:";
+    const std::size_t shown = std::min(app.files.size(), max_list_rows);
+    view.rows.reserve(shown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const FileInfo& entry = app.files[i];
+        // The unit saved in the settings, not the draft on the Settings screen.
+        view.rows.push_back({entry_row_text(entry, app.config.unit),
+                             {entry.path, entry.system_path},
+                             stripe_for_row(i),
+                             row_actions(entry, app.pending_delete)});
+    }
+    if (app.files.size() > max_list_rows) {
+        view.more = "... and " + std::to_string(app.files.size() - max_list_rows) + " more items";
+    }
+    return view;
+}
+
+} // namespace vantory

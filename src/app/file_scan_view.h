@@ -1,0 +1,53 @@
+#pragma once
+
+#include "actions/entry_path.h"
+#include "app/app_state.h"
+#include "app/panel_style.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantory {
+
+// Entries past this many get no row of their own, only a count in the closing line. The cap
+// bounds the work of drawing the list after every message, however long the scan result is.
+inline constexpr std::size_t max_list_rows = 200;
+
+// What a row offers beside its text.
+enum class RowActions : std::uint8_t {
+    None,                // a folder: nothing to open or delete from its row
+    GoToFolderAndDelete, // a file
+    ConfirmDelete,       // a file waiting for an answer: "Are you sure?", Yes, Delete and Cancel
+};
+
+// One row of the list, as it is drawn.
+struct FileScanRow {
+    std::string text; // shown whole, even where the widget shortens it to fit
+    // The entry the buttons act on and name; its system path, not its text, says which file.
+    EntryPath entry;
+    PanelStyle stripe = PanelStyle::StripeDark;
+    RowActions actions = RowActions::None;
+
+    friend bool operator==(const FileScanRow&, const FileScanRow&) = default;
+};
+
+// The list part of the File & Scan screen.
+struct FileScanView {
+    // "Found {n} items:", counting every entry; none when the list is empty, and then the list
+    // panel is not shown either.
+    std::optional<std::string> found;
+    std::vector<FileScanRow> rows;
+    std::optional<std::string> more; // "... and {m} more items" after the last row
+
+    friend bool operator==(const FileScanView&, const FileScanView&) = default;
+};
+
+// Rows alternate starting with the darker stripe, so a lone row is dark.
+PanelStyle stripe_for_row(std::size_t index);
+
+FileScanView file_scan_view(const App& app);
+
+} // namespace vantory
