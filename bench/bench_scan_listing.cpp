@@ -6,9 +6,8 @@
 #include "scan/ordering.h"
 #include "scan/size_text.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -26,7 +25,7 @@ std::vector<FileInfo> make_records(std::size_t non_ascii_every) {
     std::mt19937_64 random(42);
     const char* const extensions[] = {"txt", "TXT", "log", "cpp", "h", "Png", "json"};
     const char* const words[] = {"Projects", "photos", "Build", "src", "Docs", "cache", "Music"};
-    const char* const non_ascii[] = {"\xC3\x89t\xC3\xA9",                 // Été
+    const char* const non_ascii[] = {"\xC3\x89t\xC3\xA9",                // Été
                                      "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", // ΟΔΟΣ
                                      "\xC4\xB0stanbul",                  // İstanbul
                                      "M\xC3\xBCnchen"};                  // München
@@ -43,10 +42,9 @@ std::vector<FileInfo> make_records(std::size_t non_ascii_every) {
             list.push_back(FileInfo{folder, 0, true, 1'600'000'000 + random() % 100'000'000});
             continue;
         }
-        list.push_back(FileInfo{folder + "/File_" + std::to_string(random() % 100'000) + "." +
-                                    extensions[random() % 7],
-                                random() % 50'000'000, false,
-                                1'600'000'000 + random() % 100'000'000});
+        list.push_back(FileInfo{
+            folder + "/File_" + std::to_string(random() % 100'000) + "." + extensions[random() % 7],
+            random() % 50'000'000, false, 1'600'000'000 + random() % 100'000'000});
     }
     return list;
 }
@@ -64,7 +62,7 @@ void sort_benchmark(benchmark::State& state, SortOrder order, std::size_t non_as
         list = {};
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * record_count));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(record_count));
     const bool by_name = order == SortOrder::NameAZ || order == SortOrder::NameZA;
     state.SetLabel(by_name ? "goal < 15 ms" : "goal < 2 ms");
 }
@@ -114,7 +112,7 @@ void BM_ScanSummary(benchmark::State& state) {
         std::string summary = scan_summary(list, SizeUnit::MB);
         benchmark::DoNotOptimize(summary.data());
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * record_count));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(record_count));
 }
 BENCHMARK(BM_ScanSummary)->Unit(benchmark::kMicrosecond);
 
@@ -128,7 +126,7 @@ void BM_EntryRowTexts(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(length);
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * record_count));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(record_count));
 }
 BENCHMARK(BM_EntryRowTexts)
     ->Arg(static_cast<int>(SizeUnit::KB))
@@ -143,12 +141,12 @@ void BM_MatchesFilter(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t matched = 0;
         for (const FileInfo& entry : list) {
-            matched += matches_filter(entry.path, filter) ? 1 : 0;
+            matched += matches_filter(entry.path, filter) ? 1u : 0u;
         }
         benchmark::DoNotOptimize(matched);
     }
     state.SetLabel(filter);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * record_count));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(record_count));
 }
 BENCHMARK(BM_MatchesFilter)->DenseRange(0, 3)->ArgName("filter")->Unit(benchmark::kMicrosecond);
 

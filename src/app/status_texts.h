@@ -4,24 +4,27 @@
 #include <string_view>
 
 // The texts of the status line, in one place so that the window and the tests agree on them.
+// Those about the scan root are shared with vantory-scan, in scan/root_check.h.
 namespace vantory::status {
 
 inline std::string welcome(std::string_view scan_path) {
     return "Welcome! Ready to scan: " + std::string(scan_path);
 }
 inline constexpr std::string_view back_on_main_menu = "Welcome to Vantory!";
-inline constexpr std::string_view path_missing = "Error: Path does not exist!";
-inline constexpr std::string_view path_not_folder = "Error: Path is not a directory!";
 inline constexpr std::string_view scanning = "Scanning... (limited to 10,000 files)";
 inline constexpr std::string_view scan_stopped = "Scan stopped.";
-inline std::string scan_error(std::string_view error) { return "Scan error: " + std::string(error); }
+inline std::string scan_error(std::string_view error) {
+    return "Scan error: " + std::string(error);
+}
 inline constexpr std::string_view saving = "Saving settings...";
 inline constexpr std::string_view saved = "Settings saved successfully!";
 inline std::string save_error(std::string_view error) {
     return "Error saving settings: " + std::string(error);
 }
 inline constexpr std::string_view waiting_for_confirmation = "Waiting for confirmation...";
-inline std::string deleting(std::string_view path) { return "Deleting " + std::string(path) + "..."; }
+inline std::string deleting(std::string_view path) {
+    return "Deleting " + std::string(path) + "...";
+}
 inline constexpr std::string_view deletion_cancelled = "Deletion cancelled.";
 inline std::string deleted(std::string_view path) {
     return "Successfully deleted: " + std::string(path);

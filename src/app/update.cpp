@@ -2,8 +2,8 @@
 
 #include "actions/open_folder.h"
 #include "app/status_texts.h"
-#include "platform/platform.h"
 #include "scan/ordering.h"
+#include "scan/root_check.h"
 #include "scan/size_text.h"
 
 #include <algorithm>
@@ -26,15 +26,9 @@ struct Handlers {
     }
 
     MaybeTask operator()(StartScanPressed&) {
-        switch (platform::path_kind(app.scan_path)) {
-        case platform::PathKind::Missing:
-            app.status = status::path_missing;
+        if (const auto error = check_scan_root(app.scan_path)) {
+            app.status = *error;
             return {};
-        case platform::PathKind::Other:
-            app.status = status::path_not_folder;
-            return {};
-        case platform::PathKind::Folder:
-            break;
         }
         app.is_scanning = true;
         app.status = status::scanning;

@@ -7,14 +7,9 @@
 #include "platform/system_path.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-
-#ifdef _WIN32
-#include <memory>
-#else
-#include <dirent.h>
-#endif
 
 namespace vantory::scan_detail {
 
@@ -74,14 +69,13 @@ public:
     FolderListing open_entry() const;
 
 private:
-#ifdef _WIN32
-    struct State; // the find handle, the find data and the UTF-16 paths; in the .cpp file
+    // The system's handle of the open listing and its current entry, in each platform's .cpp
+    // file; none once the listing is closed or could not be opened.
+    struct State;
     std::unique_ptr<State> state_;
+#ifdef _WIN32
     explicit FolderListing(std::wstring folder);
 #else
-    DIR* dir_ = nullptr;
-    const char* name_ = nullptr; // d_name of the current entry
-    std::size_t name_length_ = 0;
     explicit FolderListing(int fd);
 #endif
 };

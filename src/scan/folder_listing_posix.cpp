@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,63 +19,65 @@ namespace {
 // O_DIRECTORY makes opening anything but a folder (after following links) fail here already.
 constexpr int open_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
 
-DIR* listing_of(int fd) {
+} // namespace
+
+struct FolderListing::State {
+    explicit State(DIR* listing) : dir(listing) {}
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() { ::closedir(dir); }
+
+    DIR* dir;
+    const char* name = nullptr; // d_name of the current entry
+    std::size_t name_length = 0;
+};
+
+FolderListing::FolderListing(const std::string& path)
+    : FolderListing(path.empty() ? -1 : ::open(path.c_str(), open_flags)) {}
+
+FolderListing::FolderListing(int fd) {
     if (fd < 0) {
-        return nullptr;
+        return;
     }
     DIR* dir = ::fdopendir(fd);
     if (dir == nullptr) {
         ::close(fd);
+        return;
     }
-    return dir;
+    state_ = std::make_unique<State>(dir);
 }
 
-} // namespace
+FolderListing::FolderListing(FolderListing&& other) noexcept = default;
 
-FolderListing::FolderListing(const std::string& path)
-    : dir_(path.empty() ? nullptr : listing_of(::open(path.c_str(), open_flags))) {}
-
-FolderListing::FolderListing(int fd) : dir_(listing_of(fd)) {}
-
-FolderListing::FolderListing(FolderListing&& other) noexcept
-    : dir_(other.dir_), name_(other.name_), name_length_(other.name_length_) {
-    other.dir_ = nullptr;
-    other.name_ = nullptr;
-}
-
-FolderListing::~FolderListing() {
-    if (dir_ != nullptr) {
-        ::closedir(dir_);
-    }
-}
+FolderListing::~FolderListing() = default;
 
 bool FolderListing::is_open() const {
-    return dir_ != nullptr;
+    return state_ != nullptr;
 }
 
 bool FolderListing::next() {
-    if (dir_ == nullptr) {
+    if (!state_) {
         return false;
     }
     for (;;) {
         // readdir gives null both at the end and on an error; either way this listing is over.
-        const dirent* entry = ::readdir(dir_);
+        const dirent* entry = ::readdir(state_->dir);
         if (entry == nullptr) {
-            name_ = nullptr;
+            state_->name = nullptr;
             return false;
         }
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
             continue;
         }
-        name_ = name;
-        name_length_ = std::strlen(name);
+        state_->name = name;
+        state_->name_length = std::strlen(name);
         return true;
     }
 }
 
 std::string_view FolderListing::native_name() const {
-    return {name_, name_length_};
+    return {state_->name, state_->name_length};
 }
 
 void FolderListing::append_name_text(std::string& out) const {
@@ -82,13 +85,13 @@ void FolderListing::append_name_text(std::string& out) const {
 }
 
 void FolderListing::append_system_name(platform::SystemPath& out) const {
-    out.append(name_, name_length_);
+    out.append(state_->name, state_->name_length);
 }
 
 bool FolderListing::read_metadata(EntryMetadata& metadata) const {
     struct stat st;
     // Flags 0: follow links. Relative to the open folder, so the path is not resolved again.
-    if (::fstatat(::dirfd(dir_), name_, &st, 0) != 0) {
+    if (::fstatat(::dirfd(state_->dir), state_->name, &st, 0) != 0) {
         return false;
     }
     metadata.is_dir = S_ISDIR(st.st_mode);
@@ -99,7 +102,7 @@ bool FolderListing::read_metadata(EntryMetadata& metadata) const {
 }
 
 FolderListing FolderListing::open_entry() const {
-    return FolderListing(::openat(::dirfd(dir_), name_, open_flags));
+    return FolderListing(::openat(::dirfd(state_->dir), state_->name, open_flags));
 }
 
 } // namespace vantory::scan_detail

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <utility>
 
 namespace vantory {
 
@@ -77,28 +76,23 @@ void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, const W
 
 } // namespace
 
-void scan_folder(const std::string& folder, const std::string& filter, std::vector<FileInfo>& list,
-                 unsigned depth, std::stop_token stop) {
-    if (!may_enter(depth, list) || stop.stop_requested()) {
-        return;
-    }
-    FolderListing listing(folder);
-    if (!listing.is_open()) {
-        return; // missing, not a folder, access denied: nothing recorded, nothing reported
-    }
-    WalkPath path{folder, platform::system_path_from_text(folder)};
-    path.text.reserve(folder.size() + 256);
-    path.system.reserve(path.system.size() + 256);
-    list_folder(listing, path, depth, Walk{filter, list, stop});
-}
-
 Result<std::vector<FileInfo>> scan_directory(const std::string& root, const std::string& filter,
                                              std::stop_token stop) {
     std::vector<FileInfo> list;
     // Room for a list up to the soft limit at once: growing step by step would move the records
     // (and touch fresh memory) about twice over. Pages not written are never backed.
     list.reserve(soft_entry_limit + 1);
-    scan_folder(root, filter, list, 0, std::move(stop));
+    if (stop.stop_requested()) {
+        return list;
+    }
+    FolderListing listing(root);
+    if (!listing.is_open()) {
+        return list; // missing, not a folder, access denied: nothing recorded, nothing reported
+    }
+    WalkPath path{root, platform::system_path_from_text(root)};
+    path.text.reserve(root.size() + 256);
+    path.system.reserve(path.system.size() + 256);
+    list_folder(listing, path, 0, Walk{filter, list, stop});
     return list;
 }
 

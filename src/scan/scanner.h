@@ -21,8 +21,4 @@ inline constexpr std::size_t soft_entry_limit = 10'000;
 Result<std::vector<FileInfo>> scan_directory(const std::string& root, const std::string& filter,
                                              std::stop_token stop = {});
 
-// Appends the records below `folder` (at `depth` below the root) to `list`.
-void scan_folder(const std::string& folder, const std::string& filter, std::vector<FileInfo>& list,
-                 unsigned depth, std::stop_token stop = {});
-
 } // namespace vantory

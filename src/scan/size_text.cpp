@@ -6,6 +6,9 @@
 
 namespace vantory {
 
+namespace {
+
+// 2^-10, 2^-20 or 2^-30: multiplying by it is an exact division by the unit's size.
 double unit_factor(SizeUnit unit) {
     switch (unit) {
     case SizeUnit::KB:
@@ -18,15 +21,13 @@ double unit_factor(SizeUnit unit) {
     return 0x1p-20;
 }
 
-namespace {
-
 // Appends the amount text: the count as a double (rounded to nearest), times the exact factor,
 // in fixed notation with two decimals; to_chars rounds the exact binary value, ties to even.
 void append_amount(std::string& out, std::uint64_t bytes, SizeUnit unit) {
     const double amount = static_cast<double>(bytes) * unit_factor(unit);
     char buffer[64]; // at most 2^64 * 2^-10 < 10^17: 17 digits, a point and 2 decimals
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, amount,
-                                      std::chars_format::fixed, 2);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, amount, std::chars_format::fixed, 2);
     out.append(buffer, result.ec == std::errc{} ? result.ptr : buffer);
 }
 
@@ -37,12 +38,6 @@ void append_count(std::string& out, std::uint64_t count) {
 }
 
 } // namespace
-
-std::string amount_text(std::uint64_t bytes, SizeUnit unit) {
-    std::string out;
-    append_amount(out, bytes, unit);
-    return out;
-}
 
 std::string entry_row_text(const FileInfo& entry, SizeUnit unit) {
     std::string out;

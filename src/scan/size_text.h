@@ -9,13 +9,8 @@
 
 namespace vantory {
 
-// 2^-10, 2^-20 or 2^-30: multiplying by it is an exact division by the unit's size.
-double unit_factor(SizeUnit unit);
-
-// The byte count in the unit with exactly two decimals, ties to even on the exact binary value.
-std::string amount_text(std::uint64_t bytes, SizeUnit unit);
-
-// "[DIR] {path}" for a folder, "{amount} {unit} - {path}" for a file.
+// "[DIR] {path}" for a folder, "{amount} {unit} - {path}" for a file. The amount is the byte
+// count in the unit with exactly two decimals, ties to even on the exact binary value.
 std::string entry_row_text(const FileInfo& entry, SizeUnit unit);
 
 // "Scan complete! {files} files, {dirs} dirs. Size: {amount} {unit}". The total saturates at the

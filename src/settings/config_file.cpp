@@ -5,7 +5,6 @@
 #include "settings/config_text.h"
 
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,7 +21,13 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
     if (!in) {
         return std::nullopt;
     }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // In blocks rather than through istreambuf_iterator, whose inlined buffer pointers GCC 12
+    // takes for possible null dereferences; read() also reports a failing read as badbit.
+    std::string bytes;
+    char block[16 * 1024];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        bytes.append(block, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "scan/ordering.h"
+#include "scan/root_check.h"
 #include "scan/scanner.h"
 #include "scan/size_text.h"
 #include "tools/scan_options.h"
@@ -57,15 +58,9 @@ int main(int argc, char** argv) {
                      tools::scan_usage.data());
         return 2;
     }
-    switch (platform::path_kind(options->root)) {
-    case platform::PathKind::Missing:
-        std::fputs("Error: Path does not exist!\n", stderr);
+    if (const auto error = check_scan_root(options->root)) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(error->size()), error->data());
         return 1;
-    case platform::PathKind::Other:
-        std::fputs("Error: Path is not a directory!\n", stderr);
-        return 1;
-    case platform::PathKind::Folder:
-        break;
     }
 
     auto result = scan_directory(options->root, options->filter);

@@ -7,7 +7,7 @@
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
 #include "ui/message_mailbox.h"
-#include "ui/widget_text.h"
+#include "ui/widget_factories.h"
 
 #include <exception>
 #include <type_traits>

@@ -1,6 +1,6 @@
 #include "ui/button_kind.h"
 
-#include "ui/widget_text.h"
+#include "ui/widget_factories.h"
 
 #include <QApplication>
 #include <QEvent>

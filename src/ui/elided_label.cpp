@@ -47,9 +47,11 @@ QString ElidedLabel::whole_text_tooltip(const QPoint& at) const {
 void ElidedLabel::paintEvent(QPaintEvent*) {
     // Drawn as QLabel draws a plain text, so the colours of the style sheet still apply.
     QPainter painter(this);
-    style()->drawItemText(&painter, contentsRect(),
-                          QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
-                          isEnabled(), shown_text(), foregroundRole());
+    // drawItemText takes the alignment as a plain int; every flag fits in its range.
+    const auto flags =
+        static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment()).toInt());
+    style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), shown_text(),
+                          foregroundRole());
 }
 
 } // namespace vantory::ui

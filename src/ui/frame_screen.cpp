@@ -5,7 +5,7 @@
 #include "ui/help_screen.h"
 #include "ui/panel_container.h"
 #include "ui/settings_screen.h"
-#include "ui/widget_text.h"
+#include "ui/widget_factories.h"
 
 #include <QLabel>
 #include <QPushButton>

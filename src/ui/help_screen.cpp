@@ -1,6 +1,6 @@
 #include "ui/help_screen.h"
 
-#include "ui/widget_text.h"
+#include "ui/widget_factories.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #include "ui/main_menu_screen.h"
 
 #include "ui/button_kind.h"
-#include "ui/widget_text.h"
+#include "ui/widget_factories.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

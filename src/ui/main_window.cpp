@@ -3,7 +3,7 @@
 #include "app/initial_state.h"
 #include "ui/frame_screen.h"
 #include "ui/main_menu_screen.h"
-#include "ui/widget_text.h"
+#include "ui/widget_factories.h"
 #include "ui/window_style_sheet.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "ui/pick_lists.h"
 
-#include "ui/widget_text.h"
+#include "ui/widget_factories.h"
 
 #include <QAbstractItemView>
 #include <QSignalBlocker>

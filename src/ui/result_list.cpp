@@ -1,7 +1,7 @@
 #include "ui/result_list.h"
 
 #include "ui/result_row.h"
-#include "ui/widget_text.h"
+#include "ui/widget_factories.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -2,7 +2,7 @@
 
 #include "ui/button_kind.h"
 #include "ui/elided_label.h"
-#include "ui/widget_text.h"
+#include "ui/widget_factories.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

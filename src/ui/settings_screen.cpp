@@ -2,7 +2,7 @@
 
 #include "ui/button_kind.h"
 #include "ui/pick_lists.h"
-#include "ui/widget_text.h"
+#include "ui/widget_factories.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

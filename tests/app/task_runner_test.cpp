@@ -1,7 +1,6 @@
 #include "app/app_printers.h"
 #include "app/task_runner.h"
 #include "platform/platform.h"
-#include "scan/scan_test_support.h"
 #include "scan/scanner.h"
 #include "settings/config_file.h"
 #include "support/temp_tree.h"

@@ -1,6 +1,7 @@
 #include "app/app_printers.h"
 #include "app/status_texts.h"
 #include "app/update.h"
+#include "scan/root_check.h"
 #include "support/links.h"
 #include "support/name_without_text.h"
 #include "support/temp_tree.h"
@@ -82,22 +83,22 @@ std::vector<UpdateCase> update_cases() {
         {"Start Scan on an empty path reports it and changes nothing else",
          [](App& a) { a.scan_path = ""; },
          constant(StartScanPressed{}),
-         [](App& a) { a.status = status::path_missing; },
+         [](App& a) { a.status = root_error::missing; },
          {}},
         {"Start Scan on a missing path",
          [](App& a) { a.scan_path += "/does-not-exist"; },
          constant(StartScanPressed{}),
-         [](App& a) { a.status = status::path_missing; },
+         [](App& a) { a.status = root_error::missing; },
          {}},
         {"Start Scan on a file",
          [](App& a) { a.scan_path += "/plain.txt"; },
          constant(StartScanPressed{}),
-         [](App& a) { a.status = status::path_not_folder; },
+         [](App& a) { a.status = root_error::not_folder; },
          {}},
         {"Start Scan on a broken link",
          [](App& a) { a.scan_path += "/broken"; },
          constant(StartScanPressed{}),
-         [](App& a) { a.status = status::path_missing; },
+         [](App& a) { a.status = root_error::missing; },
          {},
          true},
         {"Start Scan on a folder empties the list and scans with the saved filter",

@@ -1,6 +1,7 @@
 #include "platform/utf8_text.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,38 +25,66 @@ struct RepairCase {
     std::string text;
 };
 
-TEST(Utf8Text, RepairReplacesEachMaximalIllFormedSubpartOnce) {
-    const std::vector<RepairCase> cases = {
-        {"ascii", "report.txt", "report.txt"},
-        {"empty", "", ""},
-        {"nul byte is well-formed", std::string("a\0b", 3), std::string("a\0b", 3)},
-        {"two, three and four byte letters", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
-         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
-        {"highest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
-        {"lone continuation byte",
-         "a\x80"
-         "b",
-         "a" + replacement + "b"},
-        {"byte never used in UTF-8", "\xFF", replacement},
-        {"overlong two-byte form: C0 cannot start anything", "\xC0\xAF", replacements(2)},
-        {"overlong three-byte form", "\xE0\x80\xAF", replacements(3)},
-        {"encoded surrogate", "\xED\xA0\x80", replacements(3)},
-        {"past U+10FFFF", "\xF4\x90\x80\x80", replacements(4)},
-        {"F5 lead byte", "\xF5\x80", replacements(2)},
-        {"three-byte sequence cut at the end", "a\xE2\x82", "a" + replacement},
-        {"four-byte sequence cut by ASCII",
-         "\xF0\x9F\x98"
-         "a",
-         replacement + "a"},
-        {"example from the Unicode standard",
-         "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
-         "a" + replacements(3) + "b" + replacement + "c" + replacements(2) + "d"},
-    };
-    for (const RepairCase& each : cases) {
-        SCOPED_TRACE(each.label);
-        EXPECT_EQ(repair_utf8(each.bytes), each.text);
-        EXPECT_EQ(is_valid_utf8(each.bytes), each.bytes == each.text);
-    }
+void PrintTo(const RepairCase& each, std::ostream* os) {
+    *os << each.label;
+}
+
+class Utf8Repair : public ::testing::TestWithParam<RepairCase> {};
+
+// Well-formed text comes back unchanged; otherwise each maximal ill-formed subpart becomes one
+// U+FFFD.
+TEST_P(Utf8Repair, ReplacesEachMaximalIllFormedSubpartOnce) {
+    const RepairCase& each = GetParam();
+    EXPECT_EQ(repair_utf8(each.bytes), each.text);
+    EXPECT_EQ(is_valid_utf8(each.bytes), each.bytes == each.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Utf8Repair,
+    ::testing::Values(
+        RepairCase{"empty", "", ""}, RepairCase{"ascii", "report.txt", "report.txt"},
+        RepairCase{"nul byte is well-formed", std::string("a\0b", 3), std::string("a\0b", 3)},
+        RepairCase{"two, three and four byte letters", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+                   "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        RepairCase{"highest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        RepairCase{"last letter before the surrogates", "\xED\x9F\xBF", "\xED\x9F\xBF"},
+        RepairCase{"first letter after the surrogates", "\xEE\x80\x80", "\xEE\x80\x80"},
+        RepairCase{"byte never used in UTF-8", "\xFF", replacement},
+        RepairCase{"lead byte without its continuation", "a\xE9z", "a" + replacement + "z"},
+        RepairCase{"lone continuation byte",
+                   "a\x80"
+                   "b",
+                   "a" + replacement + "b"},
+        RepairCase{"continuation byte after a whole letter", "\xC3\xA9\xA9",
+                   "\xC3\xA9" + replacement},
+        // Lead bytes that never begin a sequence: one replacement per byte.
+        RepairCase{"overlong two-byte form: C0 cannot start anything", "\xC0\xAF", replacements(2)},
+        RepairCase{"overlong two-byte form: C1 cannot start anything", "\xC1\xBF", replacements(2)},
+        RepairCase{"F5 lead byte", "\xF5\x80\x80\x80", replacements(4)},
+        // Second bytes out of the lead byte's range.
+        RepairCase{"overlong three-byte form", "\xE0\x80\xAF", replacements(3)},
+        RepairCase{"overlong four-byte form", "\xF0\x80\x80\x80", replacements(4)},
+        RepairCase{"encoded surrogate", "\xED\xA0\x80", replacements(3)},
+        RepairCase{"past U+10FFFF", "\xF4\x90\x80\x80", replacements(4)},
+        // Truncated sequences: the valid prefix is one maximal subpart.
+        RepairCase{"three-byte sequence cut at the end", "a\xE2\x82", "a" + replacement},
+        RepairCase{"three-byte sequence cut by ASCII", "a\xE2\x82z", "a" + replacement + "z"},
+        RepairCase{"four-byte sequence cut by ASCII",
+                   "\xF0\x9F\x98"
+                   "a",
+                   replacement + "a"},
+        RepairCase{"four-byte sequence cut by the next one", "\xF0\x9F\x98\xF0\x9F\x98\x80",
+                   replacement + "\xF0\x9F\x98\x80"},
+        // The Unicode Standard's own example (section 3.9, U+FFFD substitution of maximal
+        // subparts).
+        RepairCase{"example from the Unicode standard",
+                   "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+                   "a" + replacements(3) + "b" + replacement + "c" + replacements(2) + "d"}));
+
+TEST(Utf8Text, AppendRepairedAppendsToWhatIsThere) {
+    std::string out = "/root/";
+    append_repaired_utf8(out, "x\xFFy");
+    EXPECT_EQ(out, "/root/x" + replacement + "y");
 }
 
 struct Utf16Case {

@@ -1,9 +1,7 @@
 #include "scan/name_filter.h"
-
-#include "scan_test_support.h"
+#include "support/escaped_bytes.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
 
@@ -74,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         // not even a filter with the same bytes; the rest of the name may hold anything.
         FilterCase{"*.\xE9", "/r/a.\xE9", false}, FilterCase{"*.*", "/r/a.\xE9", true},
         FilterCase{"*.\xEF\xBF\xBD", "/r/a.\xE9", false},
-        FilterCase{"*.txt", "/r/\xE9\xFF.txt", true},
-        FilterCase{"*.txt", "/r/\xFF/a.txt", true}));
+        FilterCase{"*.txt", "/r/\xE9\xFF.txt", true}, FilterCase{"*.txt", "/r/\xFF/a.txt", true}));
 
 #ifndef _WIN32
 TEST(MatchesFilterPosix, BackslashIsPartOfTheNameOnPosix) {

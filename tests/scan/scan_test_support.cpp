@@ -5,9 +5,6 @@
 #include "support/temp_tree.h"
 
 #include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <stdexcept>
 
 namespace vantory::testing {
 
@@ -76,19 +73,6 @@ std::vector<FileInfo> reference_scan(const std::string& root, const std::string&
     return list;
 }
 
-void make_empty_files(const fs::path& folder, std::size_t count, const std::string& prefix,
-                      const std::string& suffix) {
-    fs::create_directories(folder);
-    char number[24];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(number, sizeof number, "%05zu", i);
-        const fs::path path = folder / (prefix + number + suffix);
-        if (!std::ofstream(path, std::ios::binary)) {
-            throw std::runtime_error("cannot create " + path.string());
-        }
-    }
-}
-
 std::vector<std::string> paths_of(const std::vector<FileInfo>& list) {
     std::vector<std::string> paths;
     paths.reserve(list.size());
@@ -96,21 +80,6 @@ std::vector<std::string> paths_of(const std::vector<FileInfo>& list) {
         paths.push_back(file.path);
     }
     return paths;
-}
-
-std::string escaped(std::string_view bytes) {
-    std::string out;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            out.push_back(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
-        }
-    }
-    return out;
 }
 
 } // namespace vantory::testing

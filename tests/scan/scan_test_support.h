@@ -1,15 +1,11 @@
 #pragma once
 
 // Helpers shared by the scanner and tool tests: a straightforward reference walk that follows
-// the scanning rules step by step (by path, following links, in the listing's order), and fast
-// creation of many files.
+// the scanning rules step by step (by path, following links, in the listing's order).
 
 #include "scan/file_info.h"
 
-#include <cstddef>
-#include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vantory::testing {
@@ -22,13 +18,6 @@ std::vector<std::string> listing_names(const std::string& folder);
 // the scanner's own UTF-8 repair (tested on its own in utf8_text_test.cpp).
 std::vector<FileInfo> reference_scan(const std::string& root, const std::string& filter);
 
-// Creates `count` empty files named prefix00000, prefix00001, ... in `folder`.
-void make_empty_files(const std::filesystem::path& folder, std::size_t count,
-                      const std::string& prefix = "f", const std::string& suffix = ".txt");
-
 std::vector<std::string> paths_of(const std::vector<FileInfo>& list);
-
-// `bytes` with every byte outside printable ASCII written as \xNN, for test names and messages.
-std::string escaped(std::string_view bytes);
 
 } // namespace vantory::testing

@@ -348,24 +348,6 @@ TEST(ScanDirectory, RelativeRootStaysRelative) {
     EXPECT_THAT(paths_of(dot), ElementsAre("." + sep + "sub", "." + sep + "sub" + sep + "x.txt"));
 }
 
-TEST(ScanFolder, TestsBothLimitsOnEntering) {
-    TempTree tree;
-    tree.file("x.txt");
-    std::vector<FileInfo> list;
-    scan_folder(tree.root_text(), "*", list, 6);
-    EXPECT_THAT(list, IsEmpty());
-    scan_folder(tree.root_text(), "*", list, 5);
-    EXPECT_EQ(list.size(), 1u);
-
-    std::vector<FileInfo> full(10'001);
-    scan_folder(tree.root_text(), "*", full, 0);
-    EXPECT_EQ(full.size(), 10'001u);
-    full.resize(10'000);
-    scan_folder(tree.root_text(), "*", full, 0);
-    EXPECT_EQ(full.size(), 10'001u);
-    EXPECT_EQ(full.back().path, tree.text("x.txt"));
-}
-
 TEST(ScanDirectory, StopRequestedBeforehandReturnsAtOnce) {
     TempTree tree;
     tree.file("a/b.txt");

@@ -1,8 +1,7 @@
 #include "scan/size_text.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,15 +10,6 @@ namespace vantory {
 namespace {
 
 constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
-
-TEST(UnitFactor, IsTheExactPowerOfTwo) {
-    EXPECT_EQ(unit_factor(SizeUnit::KB), 1.0 / 1024);
-    EXPECT_EQ(unit_factor(SizeUnit::MB), 1.0 / (1024.0 * 1024));
-    EXPECT_EQ(unit_factor(SizeUnit::GB), 1.0 / (1024.0 * 1024 * 1024));
-    EXPECT_EQ(unit_factor(SizeUnit::KB), 0.0009765625);
-    EXPECT_EQ(unit_factor(SizeUnit::MB), 0.00000095367431640625);
-    EXPECT_EQ(unit_factor(SizeUnit::GB), 0.000000000931322574615478515625);
-}
 
 struct AmountCase {
     std::uint64_t bytes;
@@ -33,8 +23,12 @@ void PrintTo(const AmountCase& c, std::ostream* os) {
 
 class AmountText : public ::testing::TestWithParam<AmountCase> {};
 
+// The amount of a file's row. The ties of each unit also pin its factor to the exact power of
+// two: a factor one step off either way rounds 0.125 up or 0.375 down.
 TEST_P(AmountText, HasTwoDecimalsRoundedHalfToEvenOnTheExactValue) {
-    EXPECT_EQ(amount_text(GetParam().bytes, GetParam().unit), GetParam().text);
+    const FileInfo file{"/r/f", GetParam().bytes, false, 0};
+    EXPECT_EQ(entry_row_text(file, GetParam().unit),
+              std::string(GetParam().text) + " " + std::string(label(GetParam().unit)) + " - /r/f");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,8 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{1023, SizeUnit::KB, "1.00"}, // 0.9990234375
         AmountCase{5, SizeUnit::KB, "0.00"},    // 0.0048828125
         AmountCase{6, SizeUnit::KB, "0.01"},    // 0.005859375
-        AmountCase{1, SizeUnit::MB, "0.00"}, AmountCase{5'242'880, SizeUnit::MB, "5.00"},
-        AmountCase{1'572'864, SizeUnit::MB, "1.50"},
+        AmountCase{131'072, SizeUnit::MB, "0.12"}, AmountCase{393'216, SizeUnit::MB, "0.38"},
+        AmountCase{134'217'728, SizeUnit::GB, "0.12"},
+        AmountCase{402'653'184, SizeUnit::GB, "0.38"}, AmountCase{1, SizeUnit::MB, "0.00"},
+        AmountCase{5'242'880, SizeUnit::MB, "5.00"}, AmountCase{1'572'864, SizeUnit::MB, "1.50"},
         AmountCase{5'368'709'120, SizeUnit::GB, "5.00"},
         AmountCase{1'234'567'890, SizeUnit::MB, "1177.38"},
         AmountCase{1'000'000'000'000, SizeUnit::KB, "976562500.00"},
@@ -92,8 +88,7 @@ TEST(ScanSummary, CountsAndTotalsFilesOnly) {
                                      {"/d/e", 0, true, 0},
                                      {"/d/f", 0, false, 0}};
     EXPECT_EQ(scan_summary(list, SizeUnit::MB), "Scan complete! 3 files, 2 dirs. Size: 1.50 MB");
-    EXPECT_EQ(scan_summary(list, SizeUnit::KB),
-              "Scan complete! 3 files, 2 dirs. Size: 1536.00 KB");
+    EXPECT_EQ(scan_summary(list, SizeUnit::KB), "Scan complete! 3 files, 2 dirs. Size: 1536.00 KB");
     EXPECT_EQ(scan_summary(list, SizeUnit::GB), "Scan complete! 3 files, 2 dirs. Size: 0.00 GB");
 }
 
@@ -106,7 +101,8 @@ TEST(ScanSummary, LargeCountsHaveNoGrouping) {
 
 TEST(ScanSummary, TotalSaturatesInsteadOfWrapping) {
     // Wrapping would give 2^63 - 1, shown as 2^53 KB; saturating gives 2^64 - 1, shown as 2^54.
-    const std::vector<FileInfo> list{{"/a", top, false, 0}, {"/b", std::uint64_t{1} << 63, false, 0}};
+    const std::vector<FileInfo> list{{"/a", top, false, 0},
+                                     {"/b", std::uint64_t{1} << 63, false, 0}};
     EXPECT_EQ(scan_summary(list, SizeUnit::KB),
               "Scan complete! 2 files, 0 dirs. Size: 18014398509481984.00 KB");
     const std::vector<FileInfo> many(5, FileInfo{"/a", top / 2, false, 0});

@@ -6,6 +6,7 @@
 #include "support/links.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <latch>
@@ -148,20 +149,20 @@ TEST_F(ConfigFile, SaveThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
 TEST_F(ConfigFile, ConcurrentSavesEndWithOneWholeText) {
     // Large texts of different lengths, all saved at the same moment: unserialised writers
     // would leave a mix, or the tail of a longer text after a shorter one.
-    constexpr int saver_count = 4;
+    constexpr std::size_t saver_count = 4;
     std::vector<AppConfig> configs;
     std::set<std::string> whole_texts;
-    for (int index = 0; index < saver_count; ++index) {
+    for (std::size_t index = 0; index < saver_count; ++index) {
         configs.push_back(config_with_filter(
-            std::string(static_cast<std::size_t>(256 + 64 * index) * 1024, 'a' + index)));
+            std::string((256 + 64 * index) * 1024, static_cast<char>('a' + index))));
         whole_texts.insert(config_to_text(configs.back()));
     }
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
         std::vector<Result<void>> results(saver_count);
-        std::latch start(saver_count);
+        std::latch start(static_cast<std::ptrdiff_t>(saver_count));
         std::vector<std::thread> savers;
-        for (int index = 0; index < saver_count; ++index) {
+        for (std::size_t index = 0; index < saver_count; ++index) {
             savers.emplace_back([&, index] {
                 start.arrive_and_wait();
                 results[index] = save_config(configs[index]);

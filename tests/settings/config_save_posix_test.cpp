@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -85,7 +86,7 @@ protected:
 };
 
 TEST_F(SettingsSave, KeepsThePermissionBitsOfTheFile) {
-    for (const mode_t mode : {0600, 0640, 0660, 0604, 0664}) {
+    for (const mode_t mode : std::initializer_list<mode_t>{0600, 0640, 0660, 0604, 0664}) {
         SCOPED_TRACE(mode);
         set_mode(settings(), mode);
 

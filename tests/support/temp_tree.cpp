@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -90,6 +91,19 @@ fs::path TempTree::link(const std::string& relative, const fs::path& target) {
 void TempTree::set_modified(const std::string& relative, std::int64_t seconds) {
     set_last_write_time(at(relative), std::chrono::sys_time<std::chrono::nanoseconds>(
                                           std::chrono::seconds(seconds)));
+}
+
+void make_empty_files(const fs::path& folder, std::size_t count, const std::string& prefix,
+                      const std::string& suffix) {
+    fs::create_directories(folder);
+    char number[24];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(number, sizeof number, "%05zu", i);
+        const fs::path path = folder / (prefix + number + suffix);
+        if (!std::ofstream(path, std::ios::binary)) {
+            throw std::runtime_error("cannot create " + path.string());
+        }
+    }
 }
 
 void set_env(const std::string& name, const std::optional<std::string>& value) {

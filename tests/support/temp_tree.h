@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -44,6 +45,11 @@ public:
 private:
     std::filesystem::path root_;
 };
+
+// Creates `count` empty files named prefix00000, prefix00001, ... in `folder`, and the folder
+// itself if need be.
+void make_empty_files(const std::filesystem::path& folder, std::size_t count,
+                      const std::string& prefix = "f", const std::string& suffix = ".txt");
 
 // Sets `name` to `value`, or removes it when there is no value (an empty value on Windows
 // removes the variable too: its C library cannot hold an empty one).

@@ -1,7 +1,7 @@
 #include "task_failure_test.h"
 
 #include "ui/message_mailbox.h"
-#include "ui/widget_text.h"
+#include "ui/widget_factories.h"
 #include "ui_test_support.h"
 
 #include <QLineEdit>

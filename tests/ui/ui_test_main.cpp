@@ -4,7 +4,9 @@
 #include "file_scan_test.h"
 #include "folder_dialog_test.h"
 #include "help_screen_test.h"
+#ifndef _WIN32
 #include "hostile_tree_test.h"
+#endif
 #include "look_test.h"
 #include "main_menu_test.h"
 #include "result_list_test.h"
@@ -34,14 +36,20 @@ int main(int argc, char* argv[]) {
     TypingTest typing;
     FolderDialogTest folder_dialog;
     LookTest look;
+#ifndef _WIN32 // names of raw bytes, pipes and links, all made with POSIX calls
     HostileTreeTest hostile_tree;
+#endif
     TaskFailureTest task_failure;
     ClosingTest closing;
 
     int failures = 0;
     for (QObject* test : std::initializer_list<QObject*>{
              &main_menu, &file_scan, &result_list, &row_actions, &settings_screen, &help_screen,
-             &typing, &folder_dialog, &look, &hostile_tree, &task_failure, &closing}) {
+             &typing, &folder_dialog, &look,
+#ifndef _WIN32
+             &hostile_tree,
+#endif
+             &task_failure, &closing}) {
         failures += QTest::qExec(test, argc, argv);
     }
     return failures == 0 ? 0 : 1;

@@ -1,4 +1,4 @@
-#include "ui/widget_text.h"
+#include "ui/widget_factories.h"
 
 #include <QSignalBlocker>
 

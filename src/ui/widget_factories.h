@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+// The small pieces every screen builds from: texts, spaces and inputs made alike, and setters
+// that leave a widget alone when nothing changes.
 namespace vantory::ui {
 
 QString to_qstring(std::string_view text);
