@@ -1,5 +1,3 @@
-#include "closing_test.h"
-
 #include "support/waiting.h"
 #include "ui_test_support.h"
 
@@ -10,6 +8,18 @@
 #include <memory>
 
 namespace vantory::ui::testing {
+
+class ClosingTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { prefer_offscreen_platform(); }
+
+private slots:
+    void initTestCase() { configure_test_application(); }
+    void ending_during_a_stuck_walk_hides_the_window_and_waits_for_nothing_data();
+    void ending_during_a_stuck_walk_hides_the_window_and_waits_for_nothing();
+};
 
 namespace {
 
@@ -55,20 +65,21 @@ void ClosingTest::ending_during_a_stuck_walk_hides_the_window_and_waits_for_noth
     auto stuck = std::make_shared<StuckWalk>();
     auto shell = std::make_unique<AppShell>(handler, stuck_walk(stuck));
     MainWindow& window = shell->window();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    click(button(window, "File & Scan"));
+    QVERIFY(show_and_wait(window));
+    QVERIFY(click(button(window, "File & Scan")));
     retype(find<QLineEdit>(window, "scanPathInput"), tree.path());
-    click(find<QPushButton>(window, "startScanButton"));
+    QVERIFY(click(find<QPushButton>(window, "startScanButton")));
     QVERIFY(stuck->started.wait());
-    click(button(window, "Back to Main Menu"));
+    QVERIFY(click(button(window, "Back to Main Menu")));
+    QPushButton* exit = button(window, "Exit");
+    QVERIFY(exit != nullptr);
 
     // The program's own event loop ends on exitRequested just like this one.
     QEventLoop loop;
     QObject::connect(shell.get(), &AppShell::exitRequested, &loop, &QEventLoop::exit);
     QTimer::singleShot(0, &loop, [&] {
         if (by_exit) {
-            click(button(window, "Exit"));
+            QTest::mouseClick(exit, Qt::LeftButton);
         } else {
             window.close();
         }
@@ -86,3 +97,6 @@ void ClosingTest::ending_during_a_stuck_walk_hides_the_window_and_waits_for_noth
 }
 
 } // namespace vantory::ui::testing
+
+QTEST_MAIN(vantory::ui::testing::ClosingTest)
+#include "closing_test.moc"

@@ -1,11 +1,25 @@
-#include "file_scan_test.h"
-
 #include "ui_test_support.h"
 
 #include <QLineEdit>
 #include <QTest>
 
 namespace vantory::ui::testing {
+
+class FileScanTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { prefer_offscreen_platform(); }
+
+private slots:
+    void initTestCase() { configure_test_application(); }
+    void scan_lists_rows_under_the_count_with_the_summary_below();
+    void choosing_an_order_reorders_the_rows();
+    void stop_scan_brings_back_start_and_keeps_the_list_empty();
+    void start_scan_on_a_bad_folder_reports_and_keeps_the_list_data();
+    void start_scan_on_a_bad_folder_reports_and_keeps_the_list();
+    void keyboard_focus_moves_between_start_and_stop();
+};
 
 namespace {
 
@@ -18,7 +32,8 @@ void FileScanTest::scan_lists_rows_under_the_count_with_the_summary_below() {
     QVERIFY(make_file(tree.path() + "/alpha.txt", 2048));
     QVERIFY(make_file(tree.path() + "/sub/beta.bin", mib + mib / 2));
     ShellFixture fixture;
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
 
     QVERIFY(scan(fixture, tree.path()));
 
@@ -42,10 +57,11 @@ void FileScanTest::choosing_an_order_reorders_the_rows() {
     QVERIFY(make_file(tree.path() + "/b-large.txt", 3 * mib));
     QVERIFY(make_file(tree.path() + "/c-medium.txt", 2 * mib));
     ShellFixture fixture;
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
 
-    choose(find<QComboBox>(fixture.window(), "sortPicker"), "Size (Largest First)");
+    QVERIFY(choose(find<QComboBox>(fixture.window(), "sortPicker"), "Size (Largest First)"));
 
     QStringList labels;
     for (QWidget* row : visible_rows(fixture.window())) {
@@ -61,20 +77,21 @@ void FileScanTest::stop_scan_brings_back_start_and_keeps_the_list_empty() {
     QTemporaryDir tree;
     QVERIFY(make_file(tree.path() + "/one.txt", 10));
     ShellFixture fixture;
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     auto* start = find<QPushButton>(fixture.window(), "startScanButton");
     auto* stop = find<QPushButton>(fixture.window(), "stopScanButton");
     auto* scanning = find<QLabel>(fixture.window(), "scanningLabel");
     QVERIFY(start->isVisible() && !stop->isVisible() && !scanning->isVisible());
 
     retype(find<QLineEdit>(fixture.window(), "scanPathInput"), tree.path());
-    click(start);
+    QVERIFY(click(start));
     // The result arrives through the event loop, so the scan is still shown as running here.
     QVERIFY(!start->isVisible() && stop->isVisible() && scanning->isVisible());
     QCOMPARE(status_text(fixture.window()),
              QStringLiteral("Scanning... (limited to 10,000 files)"));
 
-    click(stop);
+    QVERIFY(click(stop));
 
     QVERIFY(start->isVisible() && !stop->isVisible() && !scanning->isVisible());
     QCOMPARE(status_text(fixture.window()), QStringLiteral("Scan stopped."));
@@ -104,11 +121,12 @@ void FileScanTest::start_scan_on_a_bad_folder_reports_and_keeps_the_list() {
         folder = tree.path() + "/one.txt";
     }
     ShellFixture fixture;
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
 
     retype(find<QLineEdit>(fixture.window(), "scanPathInput"), folder);
-    click(find<QPushButton>(fixture.window(), "startScanButton"));
+    QVERIFY(click(find<QPushButton>(fixture.window(), "startScanButton")));
 
     QCOMPARE(status_text(fixture.window()), status);
     QVERIFY(find<QWidget>(fixture.window(), "startScanButton")->isVisible());
@@ -119,8 +137,9 @@ void FileScanTest::keyboard_focus_moves_between_start_and_stop() {
     QTemporaryDir tree;
     QVERIFY(make_file(tree.path() + "/one.txt", 10));
     ShellFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
     QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     retype(find<QLineEdit>(fixture.window(), "scanPathInput"), tree.path());
     auto* start = find<QPushButton>(fixture.window(), "startScanButton");
     auto* stop = find<QPushButton>(fixture.window(), "stopScanButton");
@@ -138,3 +157,6 @@ void FileScanTest::keyboard_focus_moves_between_start_and_stop() {
 }
 
 } // namespace vantory::ui::testing
+
+QTEST_MAIN(vantory::ui::testing::FileScanTest)
+#include "file_scan_test.moc"

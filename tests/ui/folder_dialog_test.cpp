@@ -1,5 +1,3 @@
-#include "folder_dialog_test.h"
-
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -9,6 +7,20 @@
 #include <QTest>
 
 namespace vantory::ui::testing {
+
+class FolderDialogTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { prefer_offscreen_platform(); }
+
+private slots:
+    void initTestCase() { configure_test_application(); }
+    void browse_fills_the_field_only_when_a_folder_is_chosen_data();
+    void browse_fills_the_field_only_when_a_folder_is_chosen();
+    void the_window_keeps_working_while_the_dialog_is_open();
+    void browsing_stores_nothing_but_the_settings_file();
+};
 
 namespace {
 
@@ -48,11 +60,12 @@ void FolderDialogTest::browse_fills_the_field_only_when_a_folder_is_chosen() {
     const QString chosen = tree.path() + "/chosen";
     QVERIFY(QDir().mkpath(chosen));
     ShellFixture fixture;
-    click(button(fixture.window(), menu_button));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), menu_button)));
     auto* field = find<QLineEdit>(fixture.window(), input.toLatin1().constData());
     retype(field, "typed by hand");
 
-    click(find<QPushButton>(fixture.window(), browse.toLatin1().constData()));
+    QVERIFY(click(find<QPushButton>(fixture.window(), browse.toLatin1().constData())));
     QTRY_VERIFY(open_dialog() != nullptr);
     QFileDialog* dialog = open_dialog();
     QCOMPARE(dialog->windowTitle(), title);
@@ -63,7 +76,7 @@ void FolderDialogTest::browse_fills_the_field_only_when_a_folder_is_chosen() {
     dialog->reject();
     QCOMPARE(field->text(), QStringLiteral("typed by hand"));
 
-    click(find<QPushButton>(fixture.window(), browse.toLatin1().constData()));
+    QVERIFY(click(find<QPushButton>(fixture.window(), browse.toLatin1().constData())));
     QTRY_VERIFY(open_dialog() != nullptr);
     dialog = open_dialog();
     dialog->setDirectory(tree.path());
@@ -76,12 +89,13 @@ void FolderDialogTest::browse_fills_the_field_only_when_a_folder_is_chosen() {
 
 void FolderDialogTest::the_window_keeps_working_while_the_dialog_is_open() {
     ShellFixture fixture;
-    click(button(fixture.window(), "File & Scan"));
-    click(find<QPushButton>(fixture.window(), "browseScanPathButton"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
+    QVERIFY(click(find<QPushButton>(fixture.window(), "browseScanPathButton")));
     QTRY_VERIFY(open_dialog() != nullptr);
 
-    click(find<QPushButton>(fixture.window(), "backButton"));
-    click(button(fixture.window(), "Settings"));
+    QVERIFY(click(find<QPushButton>(fixture.window(), "backButton")));
+    QVERIFY(click(button(fixture.window(), "Settings")));
     QCOMPARE(fixture.shell.state().screen, Screen::Settings);
 
     // Closing the dialog from its title bar counts as cancelling it.
@@ -96,27 +110,31 @@ void FolderDialogTest::browsing_stores_nothing_but_the_settings_file() {
     const QString chosen = tree.path() + "/chosen";
     QVERIFY(QDir().mkpath(chosen));
     ShellFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
+    // Cancels the dialog or chooses `chosen` in it; false if no dialog opened or took the choice.
     auto browse_and_close = [&](const char* browse, bool choose) {
-        click(find<QPushButton>(fixture.window(), browse));
-        QTRY_VERIFY(open_dialog() != nullptr);
+        if (!click(find<QPushButton>(fixture.window(), browse)) ||
+            !QTest::qWaitFor([] { return open_dialog() != nullptr; })) {
+            return false;
+        }
         QFileDialog* dialog = open_dialog();
         if (!choose) {
             dialog->reject();
-            return;
+            return true;
         }
         dialog->setDirectory(tree.path());
         dialog->selectFile(chosen);
-        QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+        return QMetaObject::invokeMethod(dialog, "accept");
     };
-    click(button(fixture.window(), "File & Scan"));
-    browse_and_close("browseScanPathButton", false);
-    browse_and_close("browseScanPathButton", true);
-    click(find<QPushButton>(fixture.window(), "backButton"));
-    click(button(fixture.window(), "Settings"));
-    browse_and_close("browseDefaultPathButton", false);
-    browse_and_close("browseDefaultPathButton", true);
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
+    QVERIFY(browse_and_close("browseScanPathButton", false));
+    QVERIFY(browse_and_close("browseScanPathButton", true));
+    QVERIFY(click(find<QPushButton>(fixture.window(), "backButton")));
+    QVERIFY(click(button(fixture.window(), "Settings")));
+    QVERIFY(browse_and_close("browseDefaultPathButton", false));
+    QVERIFY(browse_and_close("browseDefaultPathButton", true));
     QTRY_COMPARE(find<QLineEdit>(fixture.window(), "defaultPathInput")->text(), chosen);
-    click(find<QPushButton>(fixture.window(), "saveSettingsButton"));
+    QVERIFY(click(find<QPushButton>(fixture.window(), "saveSettingsButton")));
     QTRY_COMPARE(status_text(fixture.window()), QStringLiteral("Settings saved successfully!"));
     // Whatever closing a dialog leaves to be done later is done now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -133,3 +151,6 @@ void FolderDialogTest::browsing_stores_nothing_but_the_settings_file() {
 }
 
 } // namespace vantory::ui::testing
+
+QTEST_MAIN(vantory::ui::testing::FolderDialogTest)
+#include "folder_dialog_test.moc"

@@ -1,11 +1,20 @@
-#include "help_screen_test.h"
-
 #include "ui_test_support.h"
 
 #include <QLayout>
 #include <QTest>
 
 namespace vantory::ui::testing {
+
+class HelpScreenTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { prefer_offscreen_platform(); }
+
+private slots:
+    void initTestCase() { configure_test_application(); }
+    void shows_its_seventeen_children_in_order();
+};
 
 namespace {
 
@@ -38,7 +47,8 @@ constexpr Child help_children[] = {
 
 void HelpScreenTest::shows_its_seventeen_children_in_order() {
     ShellFixture fixture;
-    click(button(fixture.window(), "Help"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "Help")));
 
     QLayout* column = find<QWidget>(fixture.window(), "helpScreen")->layout();
     QCOMPARE(column->count(), 17);
@@ -62,3 +72,6 @@ void HelpScreenTest::shows_its_seventeen_children_in_order() {
 }
 
 } // namespace vantory::ui::testing
+
+QTEST_MAIN(vantory::ui::testing::HelpScreenTest)
+#include "help_screen_test.moc"

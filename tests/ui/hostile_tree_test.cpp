@@ -1,5 +1,3 @@
-#include "hostile_tree_test.h"
-
 #include "ui_test_support.h"
 
 #include <QDir>
@@ -10,6 +8,17 @@
 #include <unistd.h>
 
 namespace vantory::ui::testing {
+
+class HostileTreeTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { prefer_offscreen_platform(); }
+
+private slots:
+    void initTestCase() { configure_test_application(); }
+    void awkward_entries_are_counted_summed_and_deletable();
+};
 
 namespace {
 
@@ -54,7 +63,9 @@ void HostileTreeTest::awkward_entries_are_counted_summed_and_deletable() {
     QVERIFY(::symlink(".", (root + "/loop/self").constData()) == 0);
 
     ShellFixture fixture;
-    click(button(fixture.window(), "File & Scan"));
+
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
 
     // Four files (the FIFO with no size) and six folders: loop, then loop/self entered again
@@ -70,8 +81,8 @@ void HostileTreeTest::awkward_entries_are_counted_summed_and_deletable() {
 
     QWidget* row = row_ending_with(fixture.window(), "/two\nlines.txt");
     QVERIFY(row != nullptr);
-    click(button_in(row, "Delete"));
-    click(button_in(row, "Yes, Delete"));
+    QVERIFY(click(button_in(row, "Delete")));
+    QVERIFY(click(button_in(row, "Yes, Delete")));
 
     QTRY_COMPARE(status_text(fixture.window()), "Successfully deleted: " + two_lines);
     QVERIFY(!QFile::exists(two_lines));
@@ -81,3 +92,6 @@ void HostileTreeTest::awkward_entries_are_counted_summed_and_deletable() {
 }
 
 } // namespace vantory::ui::testing
+
+QTEST_MAIN(vantory::ui::testing::HostileTreeTest)
+#include "hostile_tree_test.moc"

@@ -1,5 +1,3 @@
-#include "look_test.h"
-
 #include "ui/panel_style.h"
 #include "ui_test_support.h"
 
@@ -13,18 +11,39 @@ Q_DECLARE_METATYPE(vantory::ui::PanelAppearance)
 
 namespace vantory::ui::testing {
 
+class LookTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { prefer_offscreen_platform(); }
+
+private slots:
+    void initTestCase() { configure_test_application(); }
+    void panel_style_from_its_byte_data();
+    void panel_style_from_its_byte();
+    void rows_are_striped_starting_with_the_darker_one();
+    void status_panel_and_row_texts_are_white_on_their_panels();
+    void list_panel_is_blue_wherever_no_row_covers_it_data();
+    void list_panel_is_blue_wherever_no_row_covers_it();
+    void button_kinds_take_their_palette_colours_data();
+    void button_kinds_take_their_palette_colours();
+    void labels_with_an_ampersand_show_it_and_make_no_shortcut();
+    void empty_space_takes_the_column_spacing_on_both_sides_data();
+    void empty_space_takes_the_column_spacing_on_both_sides();
+    void open_pick_list_marks_the_current_option_data();
+    void open_pick_list_marks_the_current_option();
+    void focus_border_shows_after_the_keyboard_moves_the_focus();
+};
+
 namespace {
 
 const PanelAppearance framed{{255, 255, 255}, {10, 40, 70}, {0, 100, 150}, 1, 5, false};
 const PanelAppearance stripe_light{{255, 255, 255}, {45, 45, 45}, {}, 0, 0, false};
 const PanelAppearance stripe_dark{{255, 255, 255}, {30, 30, 30}, {}, 0, 0, false};
 
+// A window drawn from a state; its messages go nowhere. The test shows it.
 struct DrawnWindow {
-    explicit DrawnWindow(const App& app) {
-        window.render(app);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
+    explicit DrawnWindow(const App& app) { window.render(app); }
     MainWindow window{[](Message) {}};
 };
 
@@ -77,6 +96,7 @@ void LookTest::panel_style_from_its_byte() {
 
 void LookTest::rows_are_striped_starting_with_the_darker_one() {
     DrawnWindow drawn(listing(3));
+    QVERIFY(show_and_wait(drawn.window));
     const QList<QWidget*> rows = visible_rows(drawn.window);
     QCOMPARE(rows.size(), 3);
 
@@ -87,6 +107,7 @@ void LookTest::rows_are_striped_starting_with_the_darker_one() {
 
 void LookTest::status_panel_and_row_texts_are_white_on_their_panels() {
     DrawnWindow drawn(listing(1));
+    QVERIFY(show_and_wait(drawn.window));
     auto* panel = find<QWidget>(drawn.window, "statusPanel");
 
     QCOMPARE(colour_at(panel, {4, panel->height() / 2}), QColor(10, 40, 70));
@@ -105,6 +126,7 @@ void LookTest::list_panel_is_blue_wherever_no_row_covers_it_data() {
 void LookTest::list_panel_is_blue_wherever_no_row_covers_it() {
     QFETCH(int, entries);
     DrawnWindow drawn(listing(entries));
+    QVERIFY(show_and_wait(drawn.window));
     auto* panel = find<QWidget>(drawn.window, "resultList");
     auto* area = find<QScrollArea>(drawn.window, "resultScrollArea");
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
@@ -143,6 +165,7 @@ void LookTest::button_kinds_take_their_palette_colours() {
     App app = listing(1);
     app.screen = static_cast<Screen>(screen);
     DrawnWindow drawn(app);
+    QVERIFY(show_and_wait(drawn.window));
 
     QPushButton* shown = button(drawn.window, label);
     QVERIFY(shown != nullptr);
@@ -151,6 +174,7 @@ void LookTest::button_kinds_take_their_palette_colours() {
 
 void LookTest::labels_with_an_ampersand_show_it_and_make_no_shortcut() {
     DrawnWindow drawn(App{});
+    QVERIFY(show_and_wait(drawn.window));
     QPushButton* file_scan = button(drawn.window, "File & Scan");
 
     QVERIFY(file_scan != nullptr);
@@ -183,6 +207,7 @@ void LookTest::empty_space_takes_the_column_spacing_on_both_sides() {
     App app;
     app.screen = static_cast<Screen>(screen);
     DrawnWindow drawn(app);
+    QVERIFY(show_and_wait(drawn.window));
     auto widget = [&](const QString& name_or_text) -> QWidget* {
         if (QWidget* named = drawn.window.findChild<QWidget*>(name_or_text)) {
             return named;
@@ -213,6 +238,7 @@ void LookTest::open_pick_list_marks_the_current_option() {
     App app;
     app.screen = static_cast<Screen>(screen);
     DrawnWindow drawn(app);
+    QVERIFY(show_and_wait(drawn.window));
     auto* box = drawn.window.findChild<QComboBox*>(picker);
     QVERIFY(box != nullptr);
 
@@ -234,8 +260,9 @@ void LookTest::open_pick_list_marks_the_current_option() {
 
 void LookTest::focus_border_shows_after_the_keyboard_moves_the_focus() {
     ShellFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
     QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     auto* browse = find<QPushButton>(fixture.window(), "browseScanPathButton");
     auto* start = find<QPushButton>(fixture.window(), "startScanButton");
     const QColor white(255, 255, 255);
@@ -254,3 +281,6 @@ void LookTest::focus_border_shows_after_the_keyboard_moves_the_focus() {
 }
 
 } // namespace vantory::ui::testing
+
+QTEST_MAIN(vantory::ui::testing::LookTest)
+#include "look_test.moc"

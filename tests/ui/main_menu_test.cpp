@@ -1,5 +1,3 @@
-#include "main_menu_test.h"
-
 #include "ui_test_support.h"
 
 #include <QDir>
@@ -10,13 +8,31 @@
 
 namespace vantory::ui::testing {
 
+class MainMenuTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { prefer_offscreen_platform(); }
+
+private slots:
+    void initTestCase() { configure_test_application(); }
+    void fresh_start_shows_the_menu_and_greets_with_the_home_folder();
+    void saved_default_folder_is_put_in_place_even_if_missing();
+    void menu_button_opens_its_screen_data();
+    void menu_button_opens_its_screen();
+    void back_returns_to_the_menu_and_greets_on_the_next_screen();
+    void exit_asks_to_end_with_status_zero();
+    void closing_the_window_asks_to_end_with_status_zero();
+};
+
 void MainMenuTest::fresh_start_shows_the_menu_and_greets_with_the_home_folder() {
     ShellFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
     QVERIFY(find<QWidget>(fixture.window(), "mainMenu")->isVisible());
     QVERIFY(!find<QWidget>(fixture.window(), "statusPanel")->isVisible());
     QCOMPARE(fixture.window().windowTitle(), QStringLiteral("Vantory"));
 
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     QCOMPARE(find<QLineEdit>(fixture.window(), "scanPathInput")->text(), fixture.home.path());
     QCOMPARE(status_text(fixture.window()), "Welcome! Ready to scan: " + fixture.home.path());
 }
@@ -33,7 +49,7 @@ void MainMenuTest::saved_default_folder_is_put_in_place_even_if_missing() {
     RecordingHandler handler;
     AppShell shell(handler);
     shell.window().show();
-    click(button(shell.window(), "File & Scan"));
+    QVERIFY(click(button(shell.window(), "File & Scan")));
     QCOMPARE(find<QLineEdit>(shell.window(), "scanPathInput")->text(),
              QStringLiteral("/no/such/Data"));
     QCOMPARE(status_text(shell.window()), QStringLiteral("Welcome! Ready to scan: /no/such/Data"));
@@ -56,8 +72,9 @@ void MainMenuTest::menu_button_opens_its_screen() {
     QFETCH(QString, content);
     QFETCH(int, screen);
     ShellFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
 
-    click(button(fixture.window(), label));
+    QVERIFY(click(button(fixture.window(), label)));
 
     QCOMPARE(static_cast<int>(fixture.shell.state().screen), screen);
     QVERIFY(!find<QWidget>(fixture.window(), "mainMenu")->isVisible());
@@ -72,21 +89,23 @@ void MainMenuTest::menu_button_opens_its_screen() {
 
 void MainMenuTest::back_returns_to_the_menu_and_greets_on_the_next_screen() {
     ShellFixture fixture;
-    click(button(fixture.window(), "Help"));
-    click(find<QPushButton>(fixture.window(), "backButton"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "Help")));
+    QVERIFY(click(find<QPushButton>(fixture.window(), "backButton")));
 
     QVERIFY(find<QWidget>(fixture.window(), "mainMenu")->isVisible());
     QVERIFY(!find<QWidget>(fixture.window(), "statusPanel")->isVisible());
 
-    click(button(fixture.window(), "Settings"));
+    QVERIFY(click(button(fixture.window(), "Settings")));
     QCOMPARE(status_text(fixture.window()), QStringLiteral("Welcome to Vantory!"));
 }
 
 void MainMenuTest::exit_asks_to_end_with_status_zero() {
     ShellFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
     QSignalSpy exit_requests(&fixture.shell, &AppShell::exitRequested);
 
-    click(button(fixture.window(), "Exit"));
+    QVERIFY(click(button(fixture.window(), "Exit")));
 
     QCOMPARE(exit_requests.count(), 1);
     QCOMPARE(exit_requests.front().front().toInt(), 0);
@@ -94,6 +113,7 @@ void MainMenuTest::exit_asks_to_end_with_status_zero() {
 
 void MainMenuTest::closing_the_window_asks_to_end_with_status_zero() {
     ShellFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
     QSignalSpy exit_requests(&fixture.shell, &AppShell::exitRequested);
 
     fixture.window().close();
@@ -103,3 +123,6 @@ void MainMenuTest::closing_the_window_asks_to_end_with_status_zero() {
 }
 
 } // namespace vantory::ui::testing
+
+QTEST_MAIN(vantory::ui::testing::MainMenuTest)
+#include "main_menu_test.moc"

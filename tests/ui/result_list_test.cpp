@@ -1,5 +1,3 @@
-#include "result_list_test.h"
-
 #include "ui_test_support.h"
 
 #include <QAccessible>
@@ -14,6 +12,30 @@
 #include <QToolTip>
 
 namespace vantory::ui::testing {
+
+// The list drawn from hand-built states, without update() or a scan.
+class ResultListTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { prefer_offscreen_platform(); }
+
+private slots:
+    void initTestCase() { configure_test_application(); }
+    void shows_at_most_200_rows_and_counts_the_rest_data();
+    void shows_at_most_200_rows_and_counts_the_rest();
+    void confirmation_shows_in_file_rows_with_the_pending_path_data();
+    void confirmation_shows_in_file_rows_with_the_pending_path();
+    void rows_are_reused_and_changed_in_place();
+    void rendering_again_keeps_the_scroll_position();
+    void list_is_400_high_and_gives_way_in_a_short_window_data();
+    void list_is_400_high_and_gives_way_in_a_short_window();
+    void tooltip_shows_the_row_text_as_it_is_data();
+    void tooltip_shows_the_row_text_as_it_is();
+    void long_path_is_shortened_in_the_middle_data();
+    void long_path_is_shortened_in_the_middle();
+    void row_buttons_name_their_entry();
+};
 
 namespace {
 
@@ -32,12 +54,8 @@ App file_scan_state(std::vector<FileInfo> files) {
     return app;
 }
 
-// A window that is only drawn from states; its messages go nowhere.
+// A window that is only drawn from states; its messages go nowhere. The test shows it.
 struct DrawnWindow {
-    DrawnWindow() {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
     MainWindow window{[](Message) {}};
 };
 
@@ -104,6 +122,7 @@ void ResultListTest::shows_at_most_200_rows_and_counts_the_rest() {
     QFETCH(int, rows);
     QFETCH(QString, closing_line);
     DrawnWindow drawn;
+    QVERIFY(show_and_wait(drawn.window));
     // Start from a longer list, so hidden rows left over from it must not show.
     drawn.window.render(file_scan_state(numbered_files(250)));
 
@@ -142,6 +161,7 @@ void ResultListTest::confirmation_shows_in_file_rows_with_the_pending_path() {
     QFETCH(QString, pending);
     QFETCH(QList<bool>, confirming);
     DrawnWindow drawn;
+    QVERIFY(show_and_wait(drawn.window));
     App app = file_scan_state({{"/d/a.txt", 10, false, 0},
                                {"/d/sub", 0, true, 0},
                                {"/d/a.txt", 10, false, 0},
@@ -170,6 +190,7 @@ void ResultListTest::confirmation_shows_in_file_rows_with_the_pending_path() {
 
 void ResultListTest::rows_are_reused_and_changed_in_place() {
     DrawnWindow drawn;
+    QVERIFY(show_and_wait(drawn.window));
     drawn.window.render(file_scan_state(numbered_files(3)));
     const QList<QWidget*> before = visible_rows(drawn.window);
 
@@ -192,6 +213,7 @@ void ResultListTest::rows_are_reused_and_changed_in_place() {
 
 void ResultListTest::rendering_again_keeps_the_scroll_position() {
     DrawnWindow drawn;
+    QVERIFY(show_and_wait(drawn.window));
     App app = file_scan_state(numbered_files(300));
     drawn.window.render(app);
     QCoreApplication::processEvents();
@@ -222,6 +244,7 @@ void ResultListTest::list_is_400_high_and_gives_way_in_a_short_window() {
     QFETCH(QString, status);
     QFETCH(bool, full_height);
     DrawnWindow drawn;
+    QVERIFY(show_and_wait(drawn.window));
     drawn.window.resize(1024, window_height);
     App app = file_scan_state(numbered_files(300));
     app.status = status.toStdString();
@@ -259,6 +282,7 @@ void ResultListTest::tooltip_shows_the_row_text_as_it_is_data() {
 void ResultListTest::tooltip_shows_the_row_text_as_it_is() {
     QFETCH(QString, path);
     DrawnWindow drawn;
+    QVERIFY(show_and_wait(drawn.window));
     drawn.window.render(file_scan_state({{path.toStdString(), 1024, false, 0}}));
     auto* label = visible_rows(drawn.window).front()->findChild<QLabel*>("rowLabel");
 
@@ -292,6 +316,7 @@ void ResultListTest::long_path_is_shortened_in_the_middle() {
     QFETCH(QString, path);
     QFETCH(bool, shortened);
     DrawnWindow drawn;
+    QVERIFY(show_and_wait(drawn.window));
     drawn.window.render(file_scan_state({{path.toStdString(), 1024, false, 0}}));
     QWidget* row = visible_rows(drawn.window).front();
     auto* label = row->findChild<QLabel*>("rowLabel");
@@ -321,6 +346,7 @@ void ResultListTest::long_path_is_shortened_in_the_middle() {
 
 void ResultListTest::row_buttons_name_their_entry() {
     DrawnWindow drawn;
+    QVERIFY(show_and_wait(drawn.window));
     App app = file_scan_state({{"/data/a.txt", 10, false, 0}, {"/data/b.txt", 10, false, 0}});
     app.pending_delete = EntryPath{"/data/b.txt", {}};
     drawn.window.render(app);
@@ -340,3 +366,6 @@ void ResultListTest::row_buttons_name_their_entry() {
 }
 
 } // namespace vantory::ui::testing
+
+QTEST_MAIN(vantory::ui::testing::ResultListTest)
+#include "result_list_test.moc"

@@ -1,5 +1,3 @@
-#include "row_actions_test.h"
-
 #include "support/name_without_text.h"
 #include "ui/desktop_default_handler.h"
 #include "ui_test_support.h"
@@ -12,6 +10,24 @@
 #include <fstream>
 
 namespace vantory::ui::testing {
+
+class RowActionsTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { prefer_offscreen_platform(); }
+
+private slots:
+    void initTestCase() { configure_test_application(); }
+    void delete_asks_in_its_row_only_and_cancel_brings_the_buttons_back();
+    void confirmed_delete_removes_the_file_from_disk_and_list();
+    void go_to_folder_opens_the_parent_and_names_the_entry();
+    void keyboard_focus_stays_in_the_row_through_the_confirmation();
+    void go_to_folder_from_a_relative_scan_folder_opens_it_made_absolute_data();
+    void go_to_folder_from_a_relative_scan_folder_opens_it_made_absolute();
+    void each_row_deletes_its_own_file_when_two_names_show_the_same_text();
+    void go_to_folder_opens_the_folder_the_system_names();
+};
 
 namespace {
 
@@ -64,19 +80,20 @@ void RowActionsTest::delete_asks_in_its_row_only_and_cancel_brings_the_buttons_b
     QVERIFY(make_file(tree.path() + "/a.txt", 10));
     QVERIFY(make_file(tree.path() + "/b.txt", 10));
     ShellFixture fixture;
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
     QWidget* row_a = row_ending_with(fixture.window(), "/a.txt");
     QWidget* row_b = row_ending_with(fixture.window(), "/b.txt");
     QVERIFY(row_a != nullptr && row_b != nullptr);
 
-    click(button_in(row_a, "Delete"));
+    QVERIFY(click(button_in(row_a, "Delete")));
 
     QCOMPARE(visible_buttons(row_a), confirmation_buttons);
     QCOMPARE(visible_buttons(row_b), plain_buttons);
     QCOMPARE(status_text(fixture.window()), QStringLiteral("Waiting for confirmation..."));
 
-    click(button_in(row_a, "Cancel"));
+    QVERIFY(click(button_in(row_a, "Cancel")));
 
     QCOMPARE(visible_buttons(row_a), plain_buttons);
     QCOMPARE(status_text(fixture.window()), QStringLiteral("Deletion cancelled."));
@@ -90,12 +107,13 @@ void RowActionsTest::confirmed_delete_removes_the_file_from_disk_and_list() {
     QVERIFY(make_file(doomed, 10));
     QVERIFY(make_file(tree.path() + "/b.txt", 10));
     ShellFixture fixture;
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
 
     QWidget* row_a = row_ending_with(fixture.window(), "/a.txt");
-    click(button_in(row_a, "Delete"));
-    click(button_in(row_a, "Yes, Delete"));
+    QVERIFY(click(button_in(row_a, "Delete")));
+    QVERIFY(click(button_in(row_a, "Yes, Delete")));
 
     QCOMPARE(status_text(fixture.window()), "Deleting " + doomed + "...");
     QTRY_COMPARE(status_text(fixture.window()), "Successfully deleted: " + doomed);
@@ -113,10 +131,11 @@ void RowActionsTest::go_to_folder_opens_the_parent_and_names_the_entry() {
     const QString report = tree.path() + "/docs/report.txt";
     QVERIFY(make_file(report, 10));
     ShellFixture fixture;
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
 
-    click(button_in(row_ending_with(fixture.window(), "/report.txt"), "Go to Folder"));
+    QVERIFY(click(button_in(row_ending_with(fixture.window(), "/report.txt"), "Go to Folder")));
 
     QCOMPARE(fixture.handler.opened,
              std::vector<platform::SystemPath>{
@@ -131,8 +150,9 @@ void RowActionsTest::keyboard_focus_stays_in_the_row_through_the_confirmation() 
         QVERIFY(make_file(tree.path() + "/" + name, 10));
     }
     ShellFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
     QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
     QWidget* row_b = row_ending_with(fixture.window(), "/b.txt");
     QPushButton* delete_b = button_in(row_b, "Delete");
@@ -173,10 +193,11 @@ void RowActionsTest::go_to_folder_from_a_relative_scan_folder_opens_it_made_abso
     QVERIFY(make_file(tree.path() + "/Documents/report.txt", 10));
     const WorkingFolder working(tree.path());
     ShellFixture fixture;
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, scan_folder));
 
-    click(button_in(row_ending_with(fixture.window(), "/report.txt"), "Go to Folder"));
+    QVERIFY(click(button_in(row_ending_with(fixture.window(), "/report.txt"), "Go to Folder")));
 
     QCOMPARE(fixture.handler.opened.size(), std::size_t{1});
     const fs::path opened(fixture.handler.opened[0]);
@@ -198,7 +219,8 @@ void RowActionsTest::each_row_deletes_its_own_file_when_two_names_show_the_same_
     std::ofstream(without_text) << "1";
     std::ofstream(named_by_the_text) << "2";
     ShellFixture fixture;
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
     const QString text = QString::fromStdString(name.text);
     QCOMPARE(visible_rows(fixture.window()).size(), 2);
@@ -211,8 +233,8 @@ void RowActionsTest::each_row_deletes_its_own_file_when_two_names_show_the_same_
         const fs::path shown(fixture.shell.state().files.front().system_path);
         const fs::path other = shown == without_text ? named_by_the_text : without_text;
 
-        click(button_in(first_row, "Delete"));
-        click(button_in(first_row, "Yes, Delete"));
+        QVERIFY(click(button_in(first_row, "Delete")));
+        QVERIFY(click(button_in(first_row, "Yes, Delete")));
 
         QTRY_COMPARE(status_text(fixture.window()), "Successfully deleted: " + text);
         QVERIFY(!fs::exists(shown));
@@ -232,10 +254,11 @@ void RowActionsTest::go_to_folder_opens_the_folder_the_system_names() {
     fs::create_directory(fs::path(folder.system));
     std::ofstream(fs::path(folder.system) / "x.txt") << "x";
     ShellFixture fixture;
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
 
-    click(button_in(row_ending_with(fixture.window(), "/x.txt"), "Go to Folder"));
+    QVERIFY(click(button_in(row_ending_with(fixture.window(), "/x.txt"), "Go to Folder")));
 
     QCOMPARE(fixture.handler.opened, std::vector<platform::SystemPath>{folder.system});
     QCOMPARE(status_text(fixture.window()),
@@ -251,3 +274,6 @@ void RowActionsTest::go_to_folder_opens_the_folder_the_system_names() {
 }
 
 } // namespace vantory::ui::testing
+
+QTEST_MAIN(vantory::ui::testing::RowActionsTest)
+#include "row_actions_test.moc"

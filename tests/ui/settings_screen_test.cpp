@@ -1,5 +1,3 @@
-#include "settings_screen_test.h"
-
 #include "ui_test_support.h"
 
 #include <QFile>
@@ -8,16 +6,29 @@
 
 namespace vantory::ui::testing {
 
+class SettingsScreenTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { prefer_offscreen_platform(); }
+
+private slots:
+    void initTestCase() { configure_test_application(); }
+    void edits_stay_as_drafts_when_leaving_the_screen();
+    void save_writes_the_settings_file();
+    void the_rows_change_unit_only_after_save();
+    void save_can_be_pressed_again();
+};
+
 namespace {
 
-void open_settings(QWidget& window) {
-    click(find<QPushButton>(window, "backButton"));
-    click(button(window, "Settings"));
+// Back to the main menu, then on to the screen; false if a button was missing.
+bool open_settings(QWidget& window) {
+    return click(find<QPushButton>(window, "backButton")) && click(button(window, "Settings"));
 }
 
-void open_file_scan(QWidget& window) {
-    click(find<QPushButton>(window, "backButton"));
-    click(button(window, "File & Scan"));
+bool open_file_scan(QWidget& window) {
+    return click(find<QPushButton>(window, "backButton")) && click(button(window, "File & Scan"));
 }
 
 QString read_all(const QString& path) {
@@ -32,7 +43,8 @@ QString read_all(const QString& path) {
 
 void SettingsScreenTest::edits_stay_as_drafts_when_leaving_the_screen() {
     ShellFixture fixture;
-    click(button(fixture.window(), "Settings"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "Settings")));
     auto* filter = find<QLineEdit>(fixture.window(), "filterInput");
     auto* default_path = find<QLineEdit>(fixture.window(), "defaultPathInput");
     auto* unit = find<QComboBox>(fixture.window(), "unitPicker");
@@ -46,11 +58,11 @@ void SettingsScreenTest::edits_stay_as_drafts_when_leaving_the_screen() {
 
     retype(filter, "*.txt");
     retype(default_path, "/srv/data");
-    choose(unit, "GB");
-    choose(order, "Date (Oldest First)");
-    click(find<QPushButton>(fixture.window(), "backButton"));
-    click(button(fixture.window(), "Help"));
-    open_settings(fixture.window());
+    QVERIFY(choose(unit, "GB"));
+    QVERIFY(choose(order, "Date (Oldest First)"));
+    QVERIFY(click(find<QPushButton>(fixture.window(), "backButton")));
+    QVERIFY(click(button(fixture.window(), "Help")));
+    QVERIFY(open_settings(fixture.window()));
 
     QCOMPARE(filter->text(), QStringLiteral("*.txt"));
     QCOMPARE(default_path->text(), QStringLiteral("/srv/data"));
@@ -63,12 +75,14 @@ void SettingsScreenTest::edits_stay_as_drafts_when_leaving_the_screen() {
 
 void SettingsScreenTest::save_writes_the_settings_file() {
     ShellFixture fixture;
-    click(button(fixture.window(), "Settings"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "Settings")));
     retype(find<QLineEdit>(fixture.window(), "filterInput"), "*.log");
-    choose(find<QComboBox>(fixture.window(), "unitPicker"), "KB");
-    choose(find<QComboBox>(fixture.window(), "defaultSortPicker"), "Size (Smallest First)");
+    QVERIFY(choose(find<QComboBox>(fixture.window(), "unitPicker"), "KB"));
+    QVERIFY(
+        choose(find<QComboBox>(fixture.window(), "defaultSortPicker"), "Size (Smallest First)"));
 
-    click(find<QPushButton>(fixture.window(), "saveSettingsButton"));
+    QVERIFY(click(find<QPushButton>(fixture.window(), "saveSettingsButton")));
 
     QCOMPARE(status_text(fixture.window()), QStringLiteral("Saving settings..."));
     QTRY_COMPARE(status_text(fixture.window()), QStringLiteral("Settings saved successfully!"));
@@ -77,7 +91,7 @@ void SettingsScreenTest::save_writes_the_settings_file() {
     QVERIFY2(saved.contains("\"unit\": \"KB\""), qPrintable(saved));
     QVERIFY2(saved.contains("\"default_sort\": \"SizeSmallest\""), qPrintable(saved));
     // The saved default order becomes the order shown on the File & Scan screen.
-    open_file_scan(fixture.window());
+    QVERIFY(open_file_scan(fixture.window()));
     QCOMPARE(find<QComboBox>(fixture.window(), "sortPicker")->currentText(),
              QStringLiteral("Size (Smallest First)"));
 }
@@ -86,32 +100,34 @@ void SettingsScreenTest::the_rows_change_unit_only_after_save() {
     QTemporaryDir tree;
     QVERIFY(make_file(tree.path() + "/two-kib.bin", 2048));
     ShellFixture fixture;
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
     const QString path = tree.path() + "/two-kib.bin";
     QCOMPARE(row_label(visible_rows(fixture.window()).front()), "0.00 MB - " + path);
 
-    open_settings(fixture.window());
-    choose(find<QComboBox>(fixture.window(), "unitPicker"), "KB");
-    open_file_scan(fixture.window());
+    QVERIFY(open_settings(fixture.window()));
+    QVERIFY(choose(find<QComboBox>(fixture.window(), "unitPicker"), "KB"));
+    QVERIFY(open_file_scan(fixture.window()));
     QCOMPARE(row_label(visible_rows(fixture.window()).front()), "0.00 MB - " + path);
 
-    open_settings(fixture.window());
-    click(find<QPushButton>(fixture.window(), "saveSettingsButton"));
+    QVERIFY(open_settings(fixture.window()));
+    QVERIFY(click(find<QPushButton>(fixture.window(), "saveSettingsButton")));
     QTRY_COMPARE(status_text(fixture.window()), QStringLiteral("Settings saved successfully!"));
-    open_file_scan(fixture.window());
+    QVERIFY(open_file_scan(fixture.window()));
 
     QCOMPARE(row_label(visible_rows(fixture.window()).front()), "2.00 KB - " + path);
 }
 
 void SettingsScreenTest::save_can_be_pressed_again() {
     ShellFixture fixture;
-    click(button(fixture.window(), "Settings"));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "Settings")));
     auto* save = find<QPushButton>(fixture.window(), "saveSettingsButton");
 
-    click(save);
+    QVERIFY(click(save));
     QTRY_COMPARE(status_text(fixture.window()), QStringLiteral("Settings saved successfully!"));
-    click(save);
+    QVERIFY(click(save));
 
     QCOMPARE(status_text(fixture.window()), QStringLiteral("Saving settings..."));
     QVERIFY(save->isEnabled());
@@ -119,3 +135,6 @@ void SettingsScreenTest::save_can_be_pressed_again() {
 }
 
 } // namespace vantory::ui::testing
+
+QTEST_MAIN(vantory::ui::testing::SettingsScreenTest)
+#include "settings_screen_test.moc"

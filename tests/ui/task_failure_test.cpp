@@ -1,5 +1,3 @@
-#include "task_failure_test.h"
-
 #include "ui/message_mailbox.h"
 #include "ui/widget_factories.h"
 #include "ui_test_support.h"
@@ -10,6 +8,20 @@
 #include <stdexcept>
 
 namespace vantory::ui::testing {
+
+class TaskFailureTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { prefer_offscreen_platform(); }
+
+private slots:
+    void initTestCase() { configure_test_application(); }
+    void a_handler_that_throws_loses_only_its_own_message();
+    void a_walk_that_throws_ends_the_scan_with_its_failure();
+    void a_failing_open_leaves_the_window_drawn_from_the_state_data();
+    void a_failing_open_leaves_the_window_drawn_from_the_state();
+};
 
 namespace {
 
@@ -55,11 +67,10 @@ void TaskFailureTest::a_walk_that_throws_ends_the_scan_with_its_failure() {
                       std::stop_token) -> Result<std::vector<FileInfo>> {
                        throw std::runtime_error("the listing broke down");
                    });
-    shell.window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&shell.window()));
-    click(button(shell.window(), "File & Scan"));
+    QVERIFY(show_and_wait(shell.window()));
+    QVERIFY(click(button(shell.window(), "File & Scan")));
     retype(find<QLineEdit>(shell.window(), "scanPathInput"), tree.path());
-    click(find<QPushButton>(shell.window(), "startScanButton"));
+    QVERIFY(click(find<QPushButton>(shell.window(), "startScanButton")));
 
     QTRY_COMPARE(status_text(shell.window()), QStringLiteral("Scan error: the listing broke down"));
     QVERIFY(find<QWidget>(shell.window(), "startScanButton")->isVisible());
@@ -85,21 +96,23 @@ void TaskFailureTest::a_failing_open_leaves_the_window_drawn_from_the_state() {
         throw 42;
     });
     AppShell shell(handler);
-    shell.window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&shell.window()));
-    click(button(shell.window(), "File & Scan"));
+    QVERIFY(show_and_wait(shell.window()));
+    QVERIFY(click(button(shell.window(), "File & Scan")));
     retype(find<QLineEdit>(shell.window(), "scanPathInput"), tree.path());
-    click(find<QPushButton>(shell.window(), "startScanButton"));
+    QVERIFY(click(find<QPushButton>(shell.window(), "startScanButton")));
     QTRY_VERIFY(!shell.state().is_scanning);
 
-    click(button_in(row_ending_with(shell.window(), "/report.txt"), "Go to Folder"));
+    QVERIFY(click(button_in(row_ending_with(shell.window(), "/report.txt"), "Go to Folder")));
 
     QCOMPARE(status_text(shell.window()), to_qstring(shell.state().status));
     QCOMPARE(status_text(shell.window()), "Opened folder for: " + report);
     QCOMPARE(visible_rows(shell.window()).size(), 2);
     // The window goes on taking messages.
-    click(button(shell.window(), "Back to Main Menu"));
+    QVERIFY(click(button(shell.window(), "Back to Main Menu")));
     QVERIFY(button(shell.window(), "Exit") != nullptr);
 }
 
 } // namespace vantory::ui::testing
+
+QTEST_MAIN(vantory::ui::testing::TaskFailureTest)
+#include "task_failure_test.moc"

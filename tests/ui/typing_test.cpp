@@ -1,5 +1,3 @@
-#include "typing_test.h"
-
 #include "ui_test_support.h"
 
 #include <QLineEdit>
@@ -7,14 +5,28 @@
 
 namespace vantory::ui::testing {
 
+class TypingTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { prefer_offscreen_platform(); }
+
+private slots:
+    void initTestCase() { configure_test_application(); }
+    void typing_keeps_focus_and_cursor_in_the_folder_input();
+    void enter_in_an_input_sends_nothing_data();
+    void enter_in_an_input_sends_nothing();
+};
+
 void TypingTest::typing_keeps_focus_and_cursor_in_the_folder_input() {
     QTemporaryDir tree;
     for (int i = 0; i < 30; ++i) {
         QVERIFY(make_file(tree.path() + QStringLiteral("/f%1.txt").arg(i), 10));
     }
     ShellFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
     QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
-    click(button(fixture.window(), "File & Scan"));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
     auto* input = find<QLineEdit>(fixture.window(), "scanPathInput");
     input->setFocus();
@@ -48,7 +60,8 @@ void TypingTest::enter_in_an_input_sends_nothing() {
     QFETCH(QString, input);
     QTemporaryDir tree;
     ShellFixture fixture;
-    click(button(fixture.window(), menu_button));
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), menu_button)));
     auto* field = find<QLineEdit>(fixture.window(), input.toLatin1().constData());
     retype(field, tree.path());
     const App before = fixture.shell.state();
@@ -61,3 +74,6 @@ void TypingTest::enter_in_an_input_sends_nothing() {
 }
 
 } // namespace vantory::ui::testing
+
+QTEST_MAIN(vantory::ui::testing::TypingTest)
+#include "typing_test.moc"

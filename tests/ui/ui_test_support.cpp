@@ -1,5 +1,8 @@
 #include "ui_test_support.h"
 
+#include "ui/application_setup.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +24,16 @@ void point_qt_settings_at(const QString& folder) {
 
 } // namespace
 
+void prefer_offscreen_platform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+void configure_test_application() {
+    configure_application(*qApp);
+}
+
 IsolatedHome::IsolatedHome() : old_home_(qgetenv("HOME")), old_config_(qgetenv("XDG_CONFIG_HOME")) {
     qputenv("HOME", folder_.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", folder_.path().toUtf8());
@@ -33,9 +46,9 @@ IsolatedHome::~IsolatedHome() {
     point_qt_settings_at(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
-ShellFixture::ShellFixture() {
-    window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+bool show_and_wait(QWidget& window) {
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
 }
 
 bool make_file(const QString& path, qint64 size) {
@@ -94,9 +107,12 @@ QPushButton* button(const QWidget& window, const QString& text) {
     return button_in(&window, text);
 }
 
-void click(QAbstractButton* button) {
-    QVERIFY(button != nullptr);
+bool click(QAbstractButton* button) {
+    if (button == nullptr) {
+        return false;
+    }
     QTest::mouseClick(button, Qt::LeftButton);
+    return true;
 }
 
 void retype(QLineEdit* input, const QString& text) {
@@ -109,9 +125,11 @@ void retype(QLineEdit* input, const QString& text) {
     QTest::keyClicks(input, text);
 }
 
-void choose(QComboBox* picker, const QString& option) {
+bool choose(QComboBox* picker, const QString& option) {
     const int target = picker->findText(option);
-    QVERIFY2(target >= 0, qPrintable(option));
+    if (target < 0) {
+        return false;
+    }
     picker->setFocus();
     while (picker->currentIndex() > target) {
         QTest::keyClick(picker, Qt::Key_Up);
@@ -119,11 +137,14 @@ void choose(QComboBox* picker, const QString& option) {
     while (picker->currentIndex() < target) {
         QTest::keyClick(picker, Qt::Key_Down);
     }
+    return picker->currentIndex() == target;
 }
 
 bool scan(ShellFixture& fixture, const QString& folder) {
     retype(find<QLineEdit>(fixture.window(), "scanPathInput"), folder);
-    click(find<QPushButton>(fixture.window(), "startScanButton"));
+    if (!click(find<QPushButton>(fixture.window(), "startScanButton"))) {
+        return false;
+    }
     auto* found = find<QLabel>(fixture.window(), "foundLabel");
     return QTest::qWaitFor([&] { return !fixture.shell.state().is_scanning; }, 10000) &&
            found->isVisible();

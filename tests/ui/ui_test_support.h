@@ -45,16 +45,23 @@ private:
     QByteArray old_config_;
 };
 
-// A shell on a shown window, with its own home and a recording default handler.
-struct ShellFixture {
-    ShellFixture();
+// Called from each test class's initMain(), before QTEST_MAIN builds the application: the
+// window is drawn offscreen unless QT_QPA_PLATFORM names another platform.
+void prefer_offscreen_platform();
+// Called from each test class's initTestCase(): the look and run rules of the real program.
+void configure_test_application();
 
+// A shell with its own home and a recording default handler; the test shows its window.
+struct ShellFixture {
     MainWindow& window() const { return shell.window(); }
 
     IsolatedHome home;
     RecordingHandler handler;
     AppShell shell{handler};
 };
+
+// Shows the window and waits until it is on the screen; false if it never gets there.
+[[nodiscard]] bool show_and_wait(QWidget& window);
 
 // Creates the file with the given size, making parent folders as needed.
 bool make_file(const QString& path, qint64 size);
@@ -76,14 +83,16 @@ QWidget* row_ending_with(const QWidget& window, const QString& suffix);
 // The visible main-menu or frame button with that label.
 QPushButton* button(const QWidget& window, const QString& text);
 
-void click(QAbstractButton* button);
+// Clicks the button; false if there is none to click.
+[[nodiscard]] bool click(QAbstractButton* button);
 // Replaces the input's whole text by typing, as a user would.
 void retype(QLineEdit* input, const QString& text);
-// Chooses an option of a pick list with the keyboard, as a user would.
-void choose(QComboBox* picker, const QString& option);
+// Chooses an option of a pick list with the keyboard, as a user would; false if the list does
+// not hold that option.
+[[nodiscard]] bool choose(QComboBox* picker, const QString& option);
 
-// Types the folder, presses Start Scan and waits for the list.
-bool scan(ShellFixture& fixture, const QString& folder);
+// Types the folder, presses Start Scan and waits for the list; false if no list came.
+[[nodiscard]] bool scan(ShellFixture& fixture, const QString& folder);
 
 QString status_text(const QWidget& window);
 
