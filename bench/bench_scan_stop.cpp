@@ -8,7 +8,6 @@
 #include "scan/scanner.h"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +32,8 @@ public:
             folder_ = fs::path(kept) / "vantory-million";
             keep_ = true;
         } else {
-            std::string pattern = (fs::temp_directory_path() / "vantory-bench-stop-XXXXXX").string();
+            std::string pattern =
+                (fs::temp_directory_path() / "vantory-bench-stop-XXXXXX").string();
             if (mkdtemp(pattern.data()) == nullptr) {
                 throw std::runtime_error("mkdtemp failed");
             }

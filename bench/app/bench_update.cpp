@@ -53,9 +53,7 @@ void BM_ScanCompletedSortAndSummary(benchmark::State& state) {
     }
     state.SetLabel(std::string(name(order)));
 }
-BENCHMARK(BM_ScanCompletedSortAndSummary)
-    ->DenseRange(0, 5)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanCompletedSortAndSummary)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vantory

@@ -2,19 +2,22 @@
 // find data gives each ordinary entry's metadata, and CreateFileW + GetFileInformationByHandle
 // for the metadata behind links and junctions. Built on WIN32 only.
 
-#include "scan/folder_listing.h"
-
 #include "platform/utf8_text.h"
 #include "platform/windows_api.h"
 #include "platform/windows_text.h"
+#include "scan/folder_listing.h"
 
 namespace vantory::scan_detail {
 
 namespace {
 
-bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool is_separator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
 
-bool is_drive_letter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+bool is_drive_letter(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
 
 // The platform's join rule on UTF-16 text (see needs_separator).
 bool needs_separator_wide(const std::wstring& folder) {
@@ -32,7 +35,8 @@ void append_generalised_utf8(std::string& out, const std::wstring& text) {
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
             const char32_t low = static_cast<char16_t>(text[i + 1]);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                platform::append_code_point_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                platform::append_code_point_utf8(out, 0x10000 + ((unit - 0xD800) << 10) +
+                                                          (low - 0xDC00));
                 ++i;
                 continue;
             }
@@ -71,9 +75,9 @@ bool needs_separator(std::string_view folder) {
     if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) {
         return false;
     }
-    const bool bare_drive = folder.size() == 2 && folder[1] == ':' &&
-                            ((folder[0] >= 'A' && folder[0] <= 'Z') ||
-                             (folder[0] >= 'a' && folder[0] <= 'z'));
+    const bool bare_drive =
+        folder.size() == 2 && folder[1] == ':' &&
+        ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z'));
     return !bare_drive;
 }
 
@@ -103,7 +107,9 @@ FolderListing::FolderListing(FolderListing&& other) noexcept = default;
 
 FolderListing::~FolderListing() = default;
 
-bool FolderListing::is_open() const { return state_ != nullptr; }
+bool FolderListing::is_open() const {
+    return state_ != nullptr;
+}
 
 bool FolderListing::next() {
     if (!state_) {
@@ -133,7 +139,9 @@ bool FolderListing::next() {
     }
 }
 
-std::string_view FolderListing::native_name() const { return state_->native_name; }
+std::string_view FolderListing::native_name() const {
+    return state_->native_name;
+}
 
 void FolderListing::append_name_text(std::string& out) const {
     out += platform::from_wide(state_->data.cFileName);
@@ -159,10 +167,9 @@ bool FolderListing::read_metadata(EntryMetadata& metadata) const {
     // No access rights asked: enough for the attributes, and not stopped by sharing modes.
     // Without FILE_FLAG_OPEN_REPARSE_POINT the handle is the target of links and junctions;
     // FILE_FLAG_BACKUP_SEMANTICS lets it open folders.
-    const HANDLE file =
-        ::CreateFileW(state_->entry_path.c_str(), 0,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = ::CreateFileW(state_->entry_path.c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -173,14 +180,15 @@ bool FolderListing::read_metadata(EntryMetadata& metadata) const {
         return false;
     }
     metadata.is_dir = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    metadata.size =
-        metadata.is_dir
-            ? 0
-            : (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    metadata.size = metadata.is_dir ? 0
+                                    : (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) |
+                                          info.nFileSizeLow;
     metadata.modified = unix_seconds(info.ftLastWriteTime);
     return true;
 }
 
-FolderListing FolderListing::open_entry() const { return FolderListing(state_->entry_path); }
+FolderListing FolderListing::open_entry() const {
+    return FolderListing(state_->entry_path);
+}
 
 } // namespace vantory::scan_detail

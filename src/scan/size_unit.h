@@ -23,7 +23,9 @@ constexpr std::string_view label(SizeUnit unit) {
     return "MB";
 }
 
-constexpr std::string_view name(SizeUnit unit) { return label(unit); }
+constexpr std::string_view name(SizeUnit unit) {
+    return label(unit);
+}
 
 // Exact, case-sensitive match of a stored name.
 constexpr std::optional<SizeUnit> size_unit_from_name(std::string_view text) {

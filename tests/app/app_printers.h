@@ -11,6 +11,8 @@ namespace vantory {
 
 void PrintTo(const App& app, std::ostream* out);
 void PrintTo(const Task& task, std::ostream* out);
-inline void PrintTo(const Message& message, std::ostream* out) { *out << debug_text(message); }
+inline void PrintTo(const Message& message, std::ostream* out) {
+    *out << debug_text(message);
+}
 
 } // namespace vantory

@@ -1,17 +1,14 @@
 #include "scan/ordering.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
+#include <limits>
+#include <random>
+#include <string>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
-
-#include <algorithm>
-#include <random>
-
-#include <cstdint>
-#include <limits>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -91,7 +88,7 @@ TEST(SortFiles, NonAsciiSortsByCodePointAfterAscii) {
 TEST(SortFiles, FinalCapitalSigmaBecomesFinalSmallSigma) {
     // "ΟΔΟΣ" lowercases to "οδος" with ς (U+03C2), which is below σ (U+03C3): so it sorts before
     // "οδοσ", and it ties with "οδος" (stable: input order kept).
-    const std::string upper = "/\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"; // ΟΔΟΣ
+    const std::string upper = "/\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3";  // ΟΔΟΣ
     const std::string medial = "/\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83"; // οδοσ
     const std::string final_ = "/\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"; // οδος
     EXPECT_THAT(sorted_paths({file(medial), file(upper)}, SortOrder::NameAZ),
@@ -112,10 +109,14 @@ TEST(SortFiles, TurkishLettersUseTheRootLocaleMapping) {
     const std::string dotted_capital = "/\xC4\xB0"
                                        "b"; // İb -> i̇b (69 CC 87 62)
     const std::vector<FileInfo> list{file(dotted_capital), file("/Ib"), file("/ia"),
-                                     file("/\xC4\xB1" "a"), file("/ic")};
+                                     file("/\xC4\xB1"
+                                          "a"),
+                                     file("/ic")};
     // ia < Ib (ib) < ic < i̇b (69 CC ..) < ıa (C4 B1 ..)
     EXPECT_THAT(sorted_paths(list, SortOrder::NameAZ),
-                ElementsAre("/ia", "/Ib", "/ic", dotted_capital, "/\xC4\xB1" "a"));
+                ElementsAre("/ia", "/Ib", "/ic", dotted_capital,
+                            "/\xC4\xB1"
+                            "a"));
 }
 
 TEST(SortFiles, MixedAsciiAndNonAsciiInOnePathLowercasesTheWholePath) {
@@ -129,18 +130,22 @@ TEST(SortFiles, MixedAsciiAndNonAsciiInOnePathLowercasesTheWholePath) {
 TEST(SortFiles, SizeAndDateOrdersCompareUnsigned64Bit) {
     constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
     constexpr std::uint64_t high = std::uint64_t{1} << 63;
-    const std::vector<FileInfo> list{file("/1", 1, high), file("/top", top, 1), file("/high", high, top),
-                                     file("/0", 0, 0)};
-    EXPECT_THAT(sorted_paths(list, SortOrder::SizeLargest), ElementsAre("/top", "/high", "/1", "/0"));
-    EXPECT_THAT(sorted_paths(list, SortOrder::SizeSmallest), ElementsAre("/0", "/1", "/high", "/top"));
+    const std::vector<FileInfo> list{file("/1", 1, high), file("/top", top, 1),
+                                     file("/high", high, top), file("/0", 0, 0)};
+    EXPECT_THAT(sorted_paths(list, SortOrder::SizeLargest),
+                ElementsAre("/top", "/high", "/1", "/0"));
+    EXPECT_THAT(sorted_paths(list, SortOrder::SizeSmallest),
+                ElementsAre("/0", "/1", "/high", "/top"));
     EXPECT_THAT(sorted_paths(list, SortOrder::Newest), ElementsAre("/high", "/1", "/top", "/0"));
     EXPECT_THAT(sorted_paths(list, SortOrder::Oldest), ElementsAre("/0", "/top", "/1", "/high"));
 }
 
 TEST(SortFiles, FoldersTieWithEmptyFilesBySize) {
     const std::vector<FileInfo> list{dir("/d1"), file("/e", 0), file("/big", 10), dir("/d2")};
-    EXPECT_THAT(sorted_paths(list, SortOrder::SizeLargest), ElementsAre("/big", "/d1", "/e", "/d2"));
-    EXPECT_THAT(sorted_paths(list, SortOrder::SizeSmallest), ElementsAre("/d1", "/e", "/d2", "/big"));
+    EXPECT_THAT(sorted_paths(list, SortOrder::SizeLargest),
+                ElementsAre("/big", "/d1", "/e", "/d2"));
+    EXPECT_THAT(sorted_paths(list, SortOrder::SizeSmallest),
+                ElementsAre("/d1", "/e", "/d2", "/big"));
 }
 
 TEST(SortFiles, IsStableAcrossChangesOfOrder) {
@@ -180,10 +185,36 @@ TEST(SortFiles, KeepsEveryFieldOfEachRecord) {
 // path (root locale), compared as std::string (unsigned bytes), std::stable_sort. The paths mix
 // the letters around A-Z and a-z, non-ASCII text and long runs of letters.
 TEST(SortFiles, NameOrdersMatchThePlainRuleOnRandomPaths) {
-    const std::vector<std::string> pieces{
-        "A", "a", "Z", "z", "@", "[", "`", "{", " ", "/", "\\", "\x7F", "0", "_", "-", "Dir",
-        "DIR", "dir", "\xC3\xA9", "\xC3\x89", "\xCE\xA3", "\xCF\x82", "\xC4\xB0", "I", "\xC4\xB1",
-        "\xE2\x84\xAA", "\xF0\x9F\x98\x80", "ABCDEFGH", "abcdefgh", "AbCdEfGhIj"};
+    const std::vector<std::string> pieces{"A",
+                                          "a",
+                                          "Z",
+                                          "z",
+                                          "@",
+                                          "[",
+                                          "`",
+                                          "{",
+                                          " ",
+                                          "/",
+                                          "\\",
+                                          "\x7F",
+                                          "0",
+                                          "_",
+                                          "-",
+                                          "Dir",
+                                          "DIR",
+                                          "dir",
+                                          "\xC3\xA9",
+                                          "\xC3\x89",
+                                          "\xCE\xA3",
+                                          "\xCF\x82",
+                                          "\xC4\xB0",
+                                          "I",
+                                          "\xC4\xB1",
+                                          "\xE2\x84\xAA",
+                                          "\xF0\x9F\x98\x80",
+                                          "ABCDEFGH",
+                                          "abcdefgh",
+                                          "AbCdEfGhIj"};
     std::mt19937 random(7);
     std::vector<FileInfo> list;
     for (int i = 0; i < 3'000; ++i) {

@@ -1,7 +1,6 @@
 #include "tools/scan_options.h"
 
 #include <gtest/gtest.h>
-
 #include <string_view>
 #include <vector>
 
@@ -58,14 +57,14 @@ TEST(ScanOptions, DoubleDashEndsOptions) {
 
 TEST(ScanOptions, RejectsMalformedCommandLines) {
     EXPECT_FALSE(parse({}));
-    EXPECT_FALSE(parse({"--filter", "*.txt"}));            // no root
-    EXPECT_FALSE(parse({"a", "b"}));                       // two roots
-    EXPECT_FALSE(parse({"--sort", "nameaz", "r"}));        // names are exact
-    EXPECT_FALSE(parse({"--sort", "Name (A-Z)", "r"}));    // a label is not a name
+    EXPECT_FALSE(parse({"--filter", "*.txt"}));         // no root
+    EXPECT_FALSE(parse({"a", "b"}));                    // two roots
+    EXPECT_FALSE(parse({"--sort", "nameaz", "r"}));     // names are exact
+    EXPECT_FALSE(parse({"--sort", "Name (A-Z)", "r"})); // a label is not a name
     EXPECT_FALSE(parse({"--unit", "kb", "r"}));
     EXPECT_FALSE(parse({"--unit", "TB", "r"}));
-    EXPECT_FALSE(parse({"--colour", "x", "r"}));           // unknown option
-    EXPECT_FALSE(parse({"r", "--sort"}));                  // missing value
+    EXPECT_FALSE(parse({"--colour", "x", "r"})); // unknown option
+    EXPECT_FALSE(parse({"r", "--sort"}));        // missing value
     EXPECT_FALSE(parse({"--"}));
 }
 
