@@ -12,9 +12,9 @@ out=$(mktemp -d)
 trap 'rm -rf "$tree" "$out"' EXIT
 
 # Nesting past the depth limit, sizes in every unit, names in several scripts (with a final
-# sigma, which only the full lowercase mapping gets right), dots, blanks and hidden files,
-# bytes that are not UTF-8, empty folders, old and new times, and links the way wine shows
-# Linux links.
+# sigma, which only the full lowercase mapping gets right, and characters outside the BMP), dots,
+# blanks and hidden files, bytes that are not UTF-8, empty folders, old and new times, and links
+# the way wine shows Linux links.
 mkdir -p "$tree/a/b/c/d/e/f/g" "$tree/empty" "$tree/Fotos 2024" "$tree/ΟΔΟΣ" "$tree/日本"
 for level in a a/b a/b/c a/b/c/d a/b/c/d/e a/b/c/d/e/f a/b/c/d/e/f/g; do
   printf 'x' >"$tree/$level/in.txt"
@@ -28,6 +28,7 @@ printf 'abc' >"$tree/日本/ファイル.txt"
 printf '' >"$tree/.hidden"
 printf 'é' >"$tree/café.tar.gz"
 printf 'ok' >"$tree/Zürich €.md"
+printf 'ok' >"$tree/📁 notes 𝄞.txt" # outside the BMP: a surrogate pair in UTF-16
 printf 'ok' >"$tree/name.with.dots."
 printf 'ok' >"$tree/not UTF-8 $(printf '\377').txt"
 touch -d '1965-06-01 12:00:00' "$tree/B.txt"

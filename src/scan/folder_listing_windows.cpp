@@ -7,6 +7,9 @@
 #include "platform/windows_text.h"
 #include "scan/folder_listing.h"
 
+#include <cstdint>
+#include <unicode/utf16.h>
+
 namespace vantory::scan_detail {
 
 namespace {
@@ -29,19 +32,14 @@ bool needs_separator_wide(const std::wstring& folder) {
 
 // UTF-16 to generalised UTF-8, the form native_name() promises: an unpaired surrogate is kept
 // as its own 3-byte (ill-formed) sequence, so the name filter sees that it has no text form.
+// U16_NEXT pairs surrogates and hands an unpaired one over as it is.
 void append_generalised_utf8(std::string& out, const std::wstring& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t unit = static_cast<char16_t>(text[i]);
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
-            const char32_t low = static_cast<char16_t>(text[i + 1]);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                platform::append_code_point_utf8(out, 0x10000 + ((unit - 0xD800) << 10) +
-                                                          (low - 0xDC00));
-                ++i;
-                continue;
-            }
-        }
-        platform::append_code_point_utf8(out, unit);
+    const auto* units = reinterpret_cast<const UChar*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    for (std::int32_t i = 0; i < length;) {
+        UChar32 code_point = 0;
+        U16_NEXT(units, i, length, code_point);
+        platform::append_code_point_utf8(out, static_cast<char32_t>(code_point));
     }
 }
 
