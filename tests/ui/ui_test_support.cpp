@@ -51,6 +51,10 @@ bool show_and_wait(QWidget& window) {
     return QTest::qWaitForWindowExposed(&window);
 }
 
+QString listed_path(const QString& root, const QString& relative) {
+    return root + QDir::separator() + QDir::toNativeSeparators(relative);
+}
+
 bool make_file(const QString& path, qint64 size) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -71,12 +75,23 @@ QString row_label(const QWidget* row) {
     return row->findChild<QLabel*>(QStringLiteral("rowLabel"))->text();
 }
 
+QStringList row_labels(const QWidget& window) {
+    QStringList labels;
+    for (const QWidget* row : visible_rows(window)) {
+        labels.append(row_label(row));
+    }
+    return labels;
+}
+
 QString shown_label(const QAbstractButton* button) {
     return QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 QStringList visible_buttons(const QWidget* row) {
     QStringList texts;
+    if (row == nullptr) {
+        return texts;
+    }
     for (QPushButton* button : row->findChildren<QPushButton*>()) {
         if (button->isVisible()) {
             texts.append(shown_label(button));
@@ -86,6 +101,9 @@ QStringList visible_buttons(const QWidget* row) {
 }
 
 QPushButton* button_in(const QWidget* row, const QString& text) {
+    if (row == nullptr) {
+        return nullptr;
+    }
     for (QPushButton* button : row->findChildren<QPushButton*>()) {
         if (button->isVisible() && shown_label(button) == text) {
             return button;

@@ -63,6 +63,11 @@ struct ShellFixture {
 // Shows the window and waits until it is on the screen; false if it never gets there.
 [[nodiscard]] bool show_and_wait(QWidget& window);
 
+// An entry's path as the list shows it after a scan of `root`: the root exactly as typed, then
+// the names of `relative` ("sub/name", written with '/') joined by the platform's separator,
+// which is a backslash on Windows.
+QString listed_path(const QString& root, const QString& relative);
+
 // Creates the file with the given size, making parent folders as needed.
 bool make_file(const QString& path, qint64 size);
 
@@ -73,10 +78,13 @@ template <class T> T* find(const QWidget& root, const char* name) {
 // The visible result rows, top to bottom.
 QList<QWidget*> visible_rows(const QWidget& window);
 QString row_label(const QWidget* row);
+// The labels of the visible result rows, top to bottom.
+QStringList row_labels(const QWidget& window);
 // A button's label as the user reads it ("&&" in Qt's text shows as "&").
 QString shown_label(const QAbstractButton* button);
-// Labels of the row's visible buttons, in order.
+// Labels of the row's visible buttons, in order; none for no row.
 QStringList visible_buttons(const QWidget* row);
+// The row's visible button with that label; nullptr if there is none, or no row.
 QPushButton* button_in(const QWidget* row, const QString& text);
 // The row whose label ends with the suffix, or nullptr.
 QWidget* row_ending_with(const QWidget& window, const QString& suffix);
