@@ -1,5 +1,6 @@
 #include "ui_test_support.h"
 
+#include "platform/platform.h"
 #include "ui/application_setup.h"
 
 #include <QApplication>
@@ -10,6 +11,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace vantory::ui::testing {
 
@@ -21,6 +27,21 @@ void point_qt_settings_at(const QString& folder) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
+
+#ifdef _WIN32
+// The folder the shell would name for the profile and the roaming data, as it names folders:
+// with backslashes. Save tasks read it from worker threads.
+std::mutex isolated_mutex;
+std::vector<std::filesystem::path> isolated_folders;
+
+std::optional<std::filesystem::path> isolated_folder() {
+    const std::lock_guard lock(isolated_mutex);
+    if (isolated_folders.empty()) {
+        return std::nullopt;
+    }
+    return isolated_folders.back();
+}
+#endif
 
 } // namespace
 
@@ -38,12 +59,24 @@ IsolatedHome::IsolatedHome() : old_home_(qgetenv("HOME")), old_config_(qgetenv("
     qputenv("HOME", folder_.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", folder_.path().toUtf8());
     point_qt_settings_at(folder_.path());
+#ifdef _WIN32
+    const std::lock_guard lock(isolated_mutex);
+    isolated_folders.emplace_back(QDir::toNativeSeparators(folder_.path()).toStdWString());
+#endif
 }
 
 IsolatedHome::~IsolatedHome() {
     qputenv("HOME", old_home_);
     qputenv("XDG_CONFIG_HOME", old_config_);
     point_qt_settings_at(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+#ifdef _WIN32
+    const std::lock_guard lock(isolated_mutex);
+    const std::filesystem::path mine(QDir::toNativeSeparators(folder_.path()).toStdWString());
+    const auto last = std::find(isolated_folders.rbegin(), isolated_folders.rend(), mine);
+    if (last != isolated_folders.rend()) {
+        isolated_folders.erase(std::next(last).base());
+    }
+#endif
 }
 
 bool show_and_wait(QWidget& window) {
@@ -173,3 +206,17 @@ QString status_text(const QWidget& window) {
 }
 
 } // namespace vantory::ui::testing
+
+#ifdef _WIN32
+namespace vantory::platform {
+
+std::optional<std::filesystem::path> config_folder() {
+    return ui::testing::isolated_folder();
+}
+
+std::optional<std::filesystem::path> home_folder() {
+    return ui::testing::isolated_folder();
+}
+
+} // namespace vantory::platform
+#endif

@@ -29,6 +29,9 @@ public:
 
 // Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for as long as it lives, so the
 // settings file is read from and written to that folder only, and so would Qt's own settings.
+// Windows names the profile and roaming folders through the shell, not the environment: there
+// the test programs link their own platform::home_folder() and platform::config_folder(), which
+// name the youngest living IsolatedHome's folder, and nothing when there is none.
 class IsolatedHome {
 public:
     IsolatedHome();
