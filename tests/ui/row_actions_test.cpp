@@ -65,6 +65,16 @@ private:
     fs::path path_;
 };
 
+// Wine keeps names in UTF-8 on the host's file system, where an unpaired surrogate has no form,
+// so it refuses to create one; Windows itself takes any sequence of UTF-16 units.
+constexpr char wine_names_are_text[] =
+    "wine cannot create a name holding an unpaired UTF-16 surrogate";
+
+bool present(const fs::path& path) {
+    std::error_code ignored;
+    return fs::exists(path, ignored);
+}
+
 QString canonical(const QString& path) {
     return QFileInfo(path).canonicalFilePath();
 }
@@ -220,7 +230,11 @@ void RowActionsTest::each_row_deletes_its_own_file_when_two_names_show_the_same_
     const fs::path named_by_the_text(platform::system_path_from_text(name.text));
     const RemovedAtEnd cleanup(without_text);
     std::ofstream(without_text) << "1";
+    if (running_under_wine() && !present(without_text)) {
+        QSKIP(wine_names_are_text);
+    }
     std::ofstream(named_by_the_text) << "2";
+    QVERIFY(present(without_text) && present(named_by_the_text));
     ShellFixture fixture;
     QVERIFY(show_and_wait(fixture.window()));
     QVERIFY(click(button(fixture.window(), "File & Scan")));
@@ -254,7 +268,12 @@ void RowActionsTest::go_to_folder_opens_the_folder_the_system_names() {
     const ::vantory::testing::NameWithoutText folder =
         ::vantory::testing::name_without_text(listed_path(tree.path(), "dir").toStdString(), "");
     const RemovedAtEnd cleanup{fs::path(folder.system)};
-    fs::create_directory(fs::path(folder.system));
+    std::error_code failed;
+    fs::create_directory(fs::path(folder.system), failed);
+    if (failed && running_under_wine()) {
+        QSKIP(wine_names_are_text);
+    }
+    QVERIFY2(!failed, failed.message().c_str());
     std::ofstream(fs::path(folder.system) / "x.txt") << "x";
     ShellFixture fixture;
     QVERIFY(show_and_wait(fixture.window()));

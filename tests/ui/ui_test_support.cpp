@@ -17,6 +17,10 @@
 #include <optional>
 #include <vector>
 
+#ifdef _WIN32
+#include "platform/windows_api.h"
+#endif
+
 namespace vantory::ui::testing {
 
 namespace {
@@ -44,6 +48,16 @@ std::optional<std::filesystem::path> isolated_folder() {
 #endif
 
 } // namespace
+
+bool running_under_wine() {
+#ifdef _WIN32
+    // Wine's own ntdll exports its version; Windows' never does.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
 
 void prefer_offscreen_platform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

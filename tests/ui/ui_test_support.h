@@ -48,6 +48,9 @@ private:
     QByteArray old_config_;
 };
 
+// Whether this is a Windows program run by wine, which differs from Windows in a few places.
+bool running_under_wine();
+
 // Called from each test class's initMain(), before QTEST_MAIN builds the application: the
 // window is drawn offscreen unless QT_QPA_PLATFORM names another platform.
 void prefer_offscreen_platform();
