@@ -4,10 +4,7 @@
 #include "platform/windows_api.h"
 #include "platform/windows_text.h"
 
-#include <knownfolders.h>
-#include <objbase.h>
 #include <shellapi.h>
-#include <shlobj.h>
 
 namespace vantory::platform {
 
@@ -22,18 +19,6 @@ std::string from_wide(std::wstring_view text) {
 }
 
 namespace {
-
-std::optional<std::filesystem::path> known_folder(const KNOWNFOLDERID& id) {
-    PWSTR buffer = nullptr;
-    const HRESULT result = SHGetKnownFolderPath(id, 0, nullptr, &buffer);
-    // The buffer must be released even when the call fails; CoTaskMemFree accepts null.
-    std::optional<std::filesystem::path> folder;
-    if (SUCCEEDED(result) && buffer != nullptr) {
-        folder = std::filesystem::path(std::wstring(buffer));
-    }
-    CoTaskMemFree(buffer);
-    return folder;
-}
 
 bool has_nul_byte(std::string_view path) {
     return path.find('\0') != std::string_view::npos;
@@ -159,14 +144,6 @@ DWORD make_folder(const std::filesystem::path& folder) {
 }
 
 } // namespace
-
-std::optional<std::filesystem::path> config_folder() {
-    return known_folder(FOLDERID_RoamingAppData);
-}
-
-std::optional<std::filesystem::path> home_folder() {
-    return known_folder(FOLDERID_Profile);
-}
 
 std::string error_text(int code) {
     const DWORD error = static_cast<DWORD>(code);

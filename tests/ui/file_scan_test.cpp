@@ -39,11 +39,11 @@ void FileScanTest::scan_lists_rows_under_the_count_with_the_summary_below() {
 
     QCOMPARE(find<QLabel>(fixture.window(), "foundLabel")->text(),
              QStringLiteral("Found 3 items:"));
+    QCOMPARE(row_labels(fixture.window()),
+             QStringList({"0.00 MB - " + listed_path(tree.path(), "alpha.txt"),
+                          "[DIR] " + listed_path(tree.path(), "sub"),
+                          "1.50 MB - " + listed_path(tree.path(), "sub/beta.bin")}));
     QList<QWidget*> rows = visible_rows(fixture.window());
-    QCOMPARE(rows.size(), 3);
-    QCOMPARE(row_label(rows[0]), "0.00 MB - " + tree.path() + "/alpha.txt");
-    QCOMPARE(row_label(rows[1]), "[DIR] " + tree.path() + "/sub");
-    QCOMPARE(row_label(rows[2]), "1.50 MB - " + tree.path() + "/sub/beta.bin");
     QCOMPARE(visible_buttons(rows[0]), QStringList({"Go to Folder", "Delete"}));
     QCOMPARE(visible_buttons(rows[1]), QStringList());
     QCOMPARE(status_text(fixture.window()),
@@ -63,13 +63,10 @@ void FileScanTest::choosing_an_order_reorders_the_rows() {
 
     QVERIFY(choose(find<QComboBox>(fixture.window(), "sortPicker"), "Size (Largest First)"));
 
-    QStringList labels;
-    for (QWidget* row : visible_rows(fixture.window())) {
-        labels.append(row_label(row));
-    }
-    QCOMPARE(labels, QStringList({"3.00 MB - " + tree.path() + "/b-large.txt",
-                                  "2.00 MB - " + tree.path() + "/c-medium.txt",
-                                  "0.00 MB - " + tree.path() + "/a-small.txt"}));
+    QCOMPARE(row_labels(fixture.window()),
+             QStringList({"3.00 MB - " + listed_path(tree.path(), "b-large.txt"),
+                          "2.00 MB - " + listed_path(tree.path(), "c-medium.txt"),
+                          "0.00 MB - " + listed_path(tree.path(), "a-small.txt")}));
     QCOMPARE(fixture.shell.state().sort_order, SortOrder::SizeLargest);
 }
 

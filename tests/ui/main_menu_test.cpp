@@ -33,8 +33,10 @@ void MainMenuTest::fresh_start_shows_the_menu_and_greets_with_the_home_folder() 
     QCOMPARE(fixture.window().windowTitle(), QStringLiteral("Vantory"));
 
     QVERIFY(click(button(fixture.window(), "File & Scan")));
-    QCOMPARE(find<QLineEdit>(fixture.window(), "scanPathInput")->text(), fixture.home.path());
-    QCOMPARE(status_text(fixture.window()), "Welcome! Ready to scan: " + fixture.home.path());
+    // The folder as the system names it: with backslashes on Windows.
+    const QString home = QDir::toNativeSeparators(fixture.home.path());
+    QCOMPARE(find<QLineEdit>(fixture.window(), "scanPathInput")->text(), home);
+    QCOMPARE(status_text(fixture.window()), "Welcome! Ready to scan: " + home);
 }
 
 void MainMenuTest::saved_default_folder_is_put_in_place_even_if_missing() {

@@ -65,6 +65,16 @@ private:
     fs::path path_;
 };
 
+// Wine keeps names in UTF-8 on the host's file system, where an unpaired surrogate has no form,
+// so it refuses to create one; Windows itself takes any sequence of UTF-16 units.
+constexpr char wine_names_are_text[] =
+    "wine cannot create a name holding an unpaired UTF-16 surrogate";
+
+bool present(const fs::path& path) {
+    std::error_code ignored;
+    return fs::exists(path, ignored);
+}
+
 QString canonical(const QString& path) {
     return QFileInfo(path).canonicalFilePath();
 }
@@ -83,8 +93,8 @@ void RowActionsTest::delete_asks_in_its_row_only_and_cancel_brings_the_buttons_b
     QVERIFY(show_and_wait(fixture.window()));
     QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
-    QWidget* row_a = row_ending_with(fixture.window(), "/a.txt");
-    QWidget* row_b = row_ending_with(fixture.window(), "/b.txt");
+    QWidget* row_a = row_ending_with(fixture.window(), listed_path(tree.path(), "a.txt"));
+    QWidget* row_b = row_ending_with(fixture.window(), listed_path(tree.path(), "b.txt"));
     QVERIFY(row_a != nullptr && row_b != nullptr);
 
     QVERIFY(click(button_in(row_a, "Delete")));
@@ -103,7 +113,7 @@ void RowActionsTest::delete_asks_in_its_row_only_and_cancel_brings_the_buttons_b
 
 void RowActionsTest::confirmed_delete_removes_the_file_from_disk_and_list() {
     QTemporaryDir tree;
-    const QString doomed = tree.path() + "/a.txt";
+    const QString doomed = listed_path(tree.path(), "a.txt");
     QVERIFY(make_file(doomed, 10));
     QVERIFY(make_file(tree.path() + "/b.txt", 10));
     ShellFixture fixture;
@@ -111,7 +121,8 @@ void RowActionsTest::confirmed_delete_removes_the_file_from_disk_and_list() {
     QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
 
-    QWidget* row_a = row_ending_with(fixture.window(), "/a.txt");
+    QWidget* row_a = row_ending_with(fixture.window(), doomed);
+    QVERIFY(row_a != nullptr);
     QVERIFY(click(button_in(row_a, "Delete")));
     QVERIFY(click(button_in(row_a, "Yes, Delete")));
 
@@ -120,26 +131,25 @@ void RowActionsTest::confirmed_delete_removes_the_file_from_disk_and_list() {
     QVERIFY(!QFile::exists(doomed));
     QCOMPARE(find<QLabel>(fixture.window(), "foundLabel")->text(),
              QStringLiteral("Found 1 items:"));
-    const QList<QWidget*> rows = visible_rows(fixture.window());
-    QCOMPARE(rows.size(), 1);
-    QVERIFY(row_label(rows[0]).endsWith("/b.txt"));
-    QCOMPARE(visible_buttons(rows[0]), plain_buttons);
+    QCOMPARE(row_labels(fixture.window()),
+             QStringList{"0.00 MB - " + listed_path(tree.path(), "b.txt")});
+    QCOMPARE(visible_buttons(visible_rows(fixture.window()).value(0)), plain_buttons);
 }
 
 void RowActionsTest::go_to_folder_opens_the_parent_and_names_the_entry() {
     QTemporaryDir tree;
-    const QString report = tree.path() + "/docs/report.txt";
+    const QString report = listed_path(tree.path(), "docs/report.txt");
     QVERIFY(make_file(report, 10));
     ShellFixture fixture;
     QVERIFY(show_and_wait(fixture.window()));
     QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
 
-    QVERIFY(click(button_in(row_ending_with(fixture.window(), "/report.txt"), "Go to Folder")));
+    QVERIFY(click(button_in(row_ending_with(fixture.window(), report), "Go to Folder")));
 
     QCOMPARE(fixture.handler.opened,
              std::vector<platform::SystemPath>{
-                 platform::system_path_from_text((tree.path() + "/docs").toStdString())});
+                 platform::system_path_from_text(listed_path(tree.path(), "docs").toStdString())});
     QCOMPARE(status_text(fixture.window()), "Opened folder for: " + report);
     QCOMPARE(visible_rows(fixture.window()).size(), 2);
 }
@@ -154,18 +164,19 @@ void RowActionsTest::keyboard_focus_stays_in_the_row_through_the_confirmation() 
     QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
     QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
-    QWidget* row_b = row_ending_with(fixture.window(), "/b.txt");
+    QWidget* row_b = row_ending_with(fixture.window(), listed_path(tree.path(), "b.txt"));
     QPushButton* delete_b = button_in(row_b, "Delete");
+    QVERIFY(delete_b != nullptr);
     delete_b->setFocus(Qt::TabFocusReason);
 
     // Space on Delete: the focus lands on the safe answer of the same row.
     QTest::keyClick(delete_b, Qt::Key_Space);
     QCOMPARE(visible_buttons(row_b), QStringList({"Yes, Delete", "Cancel"}));
     QPushButton* cancel_b = button_in(row_b, "Cancel");
-    QVERIFY(cancel_b->hasFocus());
+    QVERIFY(cancel_b != nullptr && cancel_b->hasFocus());
     // The two answers follow Delete in the tab chain, not the last row's buttons.
     QTest::keyClick(cancel_b, Qt::Key_Backtab);
-    QVERIFY(button_in(row_b, "Yes, Delete")->hasFocus());
+    QVERIFY(QApplication::focusWidget() == button_in(row_b, "Yes, Delete"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(cancel_b->hasFocus());
 
@@ -178,12 +189,13 @@ void RowActionsTest::keyboard_focus_stays_in_the_row_through_the_confirmation() 
 
 void RowActionsTest::go_to_folder_from_a_relative_scan_folder_opens_it_made_absolute_data() {
     QTest::addColumn<QString>("scan_folder");
+    // Below the scan folder.
     QTest::addColumn<QString>("entry");
     QTest::newRow("a folder below the working folder") << "Documents"
-                                                       << "Documents/report.txt";
+                                                       << "report.txt";
     // What start-up puts in the field when no home folder is known.
     QTest::newRow("the working folder itself") << "."
-                                               << "./Documents/report.txt";
+                                               << "Documents/report.txt";
 }
 
 void RowActionsTest::go_to_folder_from_a_relative_scan_folder_opens_it_made_absolute() {
@@ -197,14 +209,15 @@ void RowActionsTest::go_to_folder_from_a_relative_scan_folder_opens_it_made_abso
     QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, scan_folder));
 
-    QVERIFY(click(button_in(row_ending_with(fixture.window(), "/report.txt"), "Go to Folder")));
+    const QString listed = listed_path(scan_folder, entry);
+    QVERIFY(click(button_in(row_ending_with(fixture.window(), listed), "Go to Folder")));
 
     QCOMPARE(fixture.handler.opened.size(), std::size_t{1});
     const fs::path opened(fixture.handler.opened[0]);
     QVERIFY2(opened.is_absolute(), qPrintable(as_qstring(opened.native())));
     QCOMPARE(canonical(as_qstring(opened.native())), canonical(tree.path() + "/Documents"));
     // The status names the entry as the list shows it.
-    QCOMPARE(status_text(fixture.window()), "Opened folder for: " + entry);
+    QCOMPARE(status_text(fixture.window()), "Opened folder for: " + listed);
 }
 
 // Two names that show the same text: one is not valid text and is shown repaired, the other
@@ -212,12 +225,16 @@ void RowActionsTest::go_to_folder_from_a_relative_scan_folder_opens_it_made_abso
 void RowActionsTest::each_row_deletes_its_own_file_when_two_names_show_the_same_text() {
     QTemporaryDir tree;
     const ::vantory::testing::NameWithoutText name =
-        ::vantory::testing::name_without_text(tree.path().toStdString() + "/a", ".txt");
+        ::vantory::testing::name_without_text(listed_path(tree.path(), "a").toStdString(), ".txt");
     const fs::path without_text(name.system);
     const fs::path named_by_the_text(platform::system_path_from_text(name.text));
     const RemovedAtEnd cleanup(without_text);
     std::ofstream(without_text) << "1";
+    if (running_under_wine() && !present(without_text)) {
+        QSKIP(wine_names_are_text);
+    }
     std::ofstream(named_by_the_text) << "2";
+    QVERIFY(present(without_text) && present(named_by_the_text));
     ShellFixture fixture;
     QVERIFY(show_and_wait(fixture.window()));
     QVERIFY(click(button(fixture.window(), "File & Scan")));
@@ -229,7 +246,7 @@ void RowActionsTest::each_row_deletes_its_own_file_when_two_names_show_the_same_
     }
 
     for (int remaining = 2; remaining > 0; --remaining) {
-        QWidget* first_row = visible_rows(fixture.window()).front();
+        QWidget* first_row = visible_rows(fixture.window()).value(0);
         const fs::path shown(fixture.shell.state().files.front().system_path);
         const fs::path other = shown == without_text ? named_by_the_text : without_text;
 
@@ -249,20 +266,25 @@ void RowActionsTest::each_row_deletes_its_own_file_when_two_names_show_the_same_
 void RowActionsTest::go_to_folder_opens_the_folder_the_system_names() {
     QTemporaryDir tree;
     const ::vantory::testing::NameWithoutText folder =
-        ::vantory::testing::name_without_text(tree.path().toStdString() + "/dir", "");
+        ::vantory::testing::name_without_text(listed_path(tree.path(), "dir").toStdString(), "");
     const RemovedAtEnd cleanup{fs::path(folder.system)};
-    fs::create_directory(fs::path(folder.system));
+    std::error_code failed;
+    fs::create_directory(fs::path(folder.system), failed);
+    if (failed && running_under_wine()) {
+        QSKIP(wine_names_are_text);
+    }
+    QVERIFY2(!failed, failed.message().c_str());
     std::ofstream(fs::path(folder.system) / "x.txt") << "x";
     ShellFixture fixture;
     QVERIFY(show_and_wait(fixture.window()));
     QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
 
-    QVERIFY(click(button_in(row_ending_with(fixture.window(), "/x.txt"), "Go to Folder")));
+    const QString listed = listed_path(QString::fromStdString(folder.text), "x.txt");
+    QVERIFY(click(button_in(row_ending_with(fixture.window(), listed), "Go to Folder")));
 
     QCOMPARE(fixture.handler.opened, std::vector<platform::SystemPath>{folder.system});
-    QCOMPARE(status_text(fixture.window()),
-             "Opened folder for: " + QString::fromStdString(folder.text) + "/x.txt");
+    QCOMPARE(status_text(fixture.window()), "Opened folder for: " + listed);
     // The file manager is handed the very folder, not one named by the repaired text.
 #ifdef _WIN32
     QCOMPARE(local_file_url(fs::path(folder.system)).toLocalFile().toStdWString(),

@@ -103,20 +103,20 @@ void SettingsScreenTest::the_rows_change_unit_only_after_save() {
     QVERIFY(show_and_wait(fixture.window()));
     QVERIFY(click(button(fixture.window(), "File & Scan")));
     QVERIFY(scan(fixture, tree.path()));
-    const QString path = tree.path() + "/two-kib.bin";
-    QCOMPARE(row_label(visible_rows(fixture.window()).front()), "0.00 MB - " + path);
+    const QString path = listed_path(tree.path(), "two-kib.bin");
+    QCOMPARE(row_labels(fixture.window()), QStringList{"0.00 MB - " + path});
 
     QVERIFY(open_settings(fixture.window()));
     QVERIFY(choose(find<QComboBox>(fixture.window(), "unitPicker"), "KB"));
     QVERIFY(open_file_scan(fixture.window()));
-    QCOMPARE(row_label(visible_rows(fixture.window()).front()), "0.00 MB - " + path);
+    QCOMPARE(row_labels(fixture.window()), QStringList{"0.00 MB - " + path});
 
     QVERIFY(open_settings(fixture.window()));
     QVERIFY(click(find<QPushButton>(fixture.window(), "saveSettingsButton")));
     QTRY_COMPARE(status_text(fixture.window()), QStringLiteral("Settings saved successfully!"));
     QVERIFY(open_file_scan(fixture.window()));
 
-    QCOMPARE(row_label(visible_rows(fixture.window()).front()), "2.00 KB - " + path);
+    QCOMPARE(row_labels(fixture.window()), QStringList{"2.00 KB - " + path});
 }
 
 void SettingsScreenTest::save_can_be_pressed_again() {

@@ -102,10 +102,11 @@ void TaskFailureTest::a_failing_open_leaves_the_window_drawn_from_the_state() {
     QVERIFY(click(find<QPushButton>(shell.window(), "startScanButton")));
     QTRY_VERIFY(!shell.state().is_scanning);
 
-    QVERIFY(click(button_in(row_ending_with(shell.window(), "/report.txt"), "Go to Folder")));
+    const QString listed = listed_path(tree.path(), "docs/report.txt");
+    QVERIFY(click(button_in(row_ending_with(shell.window(), listed), "Go to Folder")));
 
     QCOMPARE(status_text(shell.window()), to_qstring(shell.state().status));
-    QCOMPARE(status_text(shell.window()), "Opened folder for: " + report);
+    QCOMPARE(status_text(shell.window()), "Opened folder for: " + listed);
     QCOMPARE(visible_rows(shell.window()).size(), 2);
     // The window goes on taking messages.
     QVERIFY(click(button(shell.window(), "Back to Main Menu")));

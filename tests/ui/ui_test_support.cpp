@@ -1,5 +1,6 @@
 #include "ui_test_support.h"
 
+#include "platform/platform.h"
 #include "ui/application_setup.h"
 
 #include <QApplication>
@@ -10,6 +11,15 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#ifdef _WIN32
+#include "platform/windows_api.h"
+#endif
 
 namespace vantory::ui::testing {
 
@@ -22,7 +32,32 @@ void point_qt_settings_at(const QString& folder) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
+#ifdef _WIN32
+// The folder the shell would name for the profile and the roaming data, as it names folders:
+// with backslashes. Save tasks read it from worker threads.
+std::mutex isolated_mutex;
+std::vector<std::filesystem::path> isolated_folders;
+
+std::optional<std::filesystem::path> isolated_folder() {
+    const std::lock_guard lock(isolated_mutex);
+    if (isolated_folders.empty()) {
+        return std::nullopt;
+    }
+    return isolated_folders.back();
+}
+#endif
+
 } // namespace
+
+bool running_under_wine() {
+#ifdef _WIN32
+    // Wine's own ntdll exports its version; Windows' never does.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
 
 void prefer_offscreen_platform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -38,17 +73,33 @@ IsolatedHome::IsolatedHome() : old_home_(qgetenv("HOME")), old_config_(qgetenv("
     qputenv("HOME", folder_.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", folder_.path().toUtf8());
     point_qt_settings_at(folder_.path());
+#ifdef _WIN32
+    const std::lock_guard lock(isolated_mutex);
+    isolated_folders.emplace_back(QDir::toNativeSeparators(folder_.path()).toStdWString());
+#endif
 }
 
 IsolatedHome::~IsolatedHome() {
     qputenv("HOME", old_home_);
     qputenv("XDG_CONFIG_HOME", old_config_);
     point_qt_settings_at(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+#ifdef _WIN32
+    const std::lock_guard lock(isolated_mutex);
+    const std::filesystem::path mine(QDir::toNativeSeparators(folder_.path()).toStdWString());
+    const auto last = std::find(isolated_folders.rbegin(), isolated_folders.rend(), mine);
+    if (last != isolated_folders.rend()) {
+        isolated_folders.erase(std::next(last).base());
+    }
+#endif
 }
 
 bool show_and_wait(QWidget& window) {
     window.show();
     return QTest::qWaitForWindowExposed(&window);
+}
+
+QString listed_path(const QString& root, const QString& relative) {
+    return root + QDir::separator() + QDir::toNativeSeparators(relative);
 }
 
 bool make_file(const QString& path, qint64 size) {
@@ -71,12 +122,23 @@ QString row_label(const QWidget* row) {
     return row->findChild<QLabel*>(QStringLiteral("rowLabel"))->text();
 }
 
+QStringList row_labels(const QWidget& window) {
+    QStringList labels;
+    for (const QWidget* row : visible_rows(window)) {
+        labels.append(row_label(row));
+    }
+    return labels;
+}
+
 QString shown_label(const QAbstractButton* button) {
     return QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 QStringList visible_buttons(const QWidget* row) {
     QStringList texts;
+    if (row == nullptr) {
+        return texts;
+    }
     for (QPushButton* button : row->findChildren<QPushButton*>()) {
         if (button->isVisible()) {
             texts.append(shown_label(button));
@@ -86,6 +148,9 @@ QStringList visible_buttons(const QWidget* row) {
 }
 
 QPushButton* button_in(const QWidget* row, const QString& text) {
+    if (row == nullptr) {
+        return nullptr;
+    }
     for (QPushButton* button : row->findChildren<QPushButton*>()) {
         if (button->isVisible() && shown_label(button) == text) {
             return button;
@@ -155,3 +220,17 @@ QString status_text(const QWidget& window) {
 }
 
 } // namespace vantory::ui::testing
+
+#ifdef _WIN32
+namespace vantory::platform {
+
+std::optional<std::filesystem::path> config_folder() {
+    return ui::testing::isolated_folder();
+}
+
+std::optional<std::filesystem::path> home_folder() {
+    return ui::testing::isolated_folder();
+}
+
+} // namespace vantory::platform
+#endif

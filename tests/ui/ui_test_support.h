@@ -29,6 +29,9 @@ public:
 
 // Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for as long as it lives, so the
 // settings file is read from and written to that folder only, and so would Qt's own settings.
+// Windows names the profile and roaming folders through the shell, not the environment: there
+// the test programs link their own platform::home_folder() and platform::config_folder(), which
+// name the youngest living IsolatedHome's folder, and nothing when there is none.
 class IsolatedHome {
 public:
     IsolatedHome();
@@ -44,6 +47,9 @@ private:
     QByteArray old_home_;
     QByteArray old_config_;
 };
+
+// Whether this is a Windows program run by wine, which differs from Windows in a few places.
+bool running_under_wine();
 
 // Called from each test class's initMain(), before QTEST_MAIN builds the application: the
 // window is drawn offscreen unless QT_QPA_PLATFORM names another platform.
@@ -63,6 +69,11 @@ struct ShellFixture {
 // Shows the window and waits until it is on the screen; false if it never gets there.
 [[nodiscard]] bool show_and_wait(QWidget& window);
 
+// An entry's path as the list shows it after a scan of `root`: the root exactly as typed, then
+// the names of `relative` ("sub/name", written with '/') joined by the platform's separator,
+// which is a backslash on Windows.
+QString listed_path(const QString& root, const QString& relative);
+
 // Creates the file with the given size, making parent folders as needed.
 bool make_file(const QString& path, qint64 size);
 
@@ -73,10 +84,13 @@ template <class T> T* find(const QWidget& root, const char* name) {
 // The visible result rows, top to bottom.
 QList<QWidget*> visible_rows(const QWidget& window);
 QString row_label(const QWidget* row);
+// The labels of the visible result rows, top to bottom.
+QStringList row_labels(const QWidget& window);
 // A button's label as the user reads it ("&&" in Qt's text shows as "&").
 QString shown_label(const QAbstractButton* button);
-// Labels of the row's visible buttons, in order.
+// Labels of the row's visible buttons, in order; none for no row.
 QStringList visible_buttons(const QWidget* row);
+// The row's visible button with that label; nullptr if there is none, or no row.
 QPushButton* button_in(const QWidget* row, const QString& text);
 // The row whose label ends with the suffix, or nullptr.
 QWidget* row_ending_with(const QWidget& window, const QString& suffix);
