@@ -8,7 +8,7 @@
 #include "scan/folder_listing.h"
 
 #include <cstdint>
-#include <unicode/utf16.h>
+#include <unicode/unistr.h>
 
 namespace vantory::scan_detail {
 
@@ -32,14 +32,12 @@ bool needs_separator_wide(const std::wstring& folder) {
 
 // UTF-16 to generalised UTF-8, the form native_name() promises: an unpaired surrogate is kept
 // as its own 3-byte (ill-formed) sequence, so the name filter sees that it has no text form.
-// U16_NEXT pairs surrogates and hands an unpaired one over as it is.
+// ICU pairs surrogates and hands an unpaired one over as it is.
 void append_generalised_utf8(std::string& out, const std::wstring& text) {
-    const auto* units = reinterpret_cast<const UChar*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    for (std::int32_t i = 0; i < length;) {
-        UChar32 code_point = 0;
-        U16_NEXT(units, i, length, code_point);
-        platform::append_code_point_utf8(out, static_cast<char32_t>(code_point));
+    const icu::UnicodeString units(false, reinterpret_cast<const UChar*>(text.data()),
+                                   static_cast<std::int32_t>(text.size()));
+    for (std::int32_t i = 0; i < units.length(); i = units.moveIndex32(i, 1)) {
+        platform::append_code_point_utf8(out, static_cast<char32_t>(units.char32At(i)));
     }
 }
 
