@@ -2,9 +2,12 @@
 
 #include "platform/utf8_text.h"
 #include "scan/name_filter.h"
+#include "scan/scanner.h"
 #include "support/temp_tree.h"
 
+#include <algorithm>
 #include <chrono>
+#include <gtest/gtest.h>
 
 namespace vantory::testing {
 
@@ -80,6 +83,19 @@ std::vector<std::string> paths_of(const std::vector<FileInfo>& list) {
         paths.push_back(file.path);
     }
     return paths;
+}
+
+std::vector<FileInfo> scan(const std::string& root, const std::string& filter,
+                           std::stop_token stop) {
+    auto result = scan_directory(root, filter, std::move(stop));
+    EXPECT_TRUE(result.ok());
+    return result.ok() ? std::move(result).value() : std::vector<FileInfo>{};
+}
+
+const FileInfo* find_path(const std::vector<FileInfo>& list, const std::string& path) {
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const FileInfo& f) { return f.path == path; });
+    return it == list.end() ? nullptr : &*it;
 }
 
 } // namespace vantory::testing

@@ -5,6 +5,7 @@
 
 #include "scan/file_info.h"
 
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,12 @@ std::vector<std::string> listing_names(const std::string& folder);
 std::vector<FileInfo> reference_scan(const std::string& root, const std::string& filter);
 
 std::vector<std::string> paths_of(const std::vector<FileInfo>& list);
+
+// The scanner's list for `root`; a failed scan is a test failure and gives an empty list.
+std::vector<FileInfo> scan(const std::string& root, const std::string& filter = "*",
+                           std::stop_token stop = {});
+
+// The entry of `list` whose path text is `path`, or nullptr.
+const FileInfo* find_path(const std::vector<FileInfo>& list, const std::string& path);
 
 } // namespace vantory::testing

@@ -17,26 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
+using testing::find_path;
 using ::testing::IsEmpty;
 using testing::paths_of;
 using testing::reference_scan;
+using testing::scan;
 using testing::TempTree;
 using ::testing::UnorderedElementsAre;
 
 constexpr std::string_view fffd = "\xEF\xBF\xBD";
-
-std::vector<FileInfo> scan(const std::string& root, const std::string& filter = "*",
-                           std::stop_token stop = {}) {
-    auto result = scan_directory(root, filter, std::move(stop));
-    EXPECT_TRUE(result.ok());
-    return result.ok() ? std::move(result).value() : std::vector<FileInfo>{};
-}
-
-const FileInfo* find_path(const std::vector<FileInfo>& list, const std::string& path) {
-    const auto it =
-        std::find_if(list.begin(), list.end(), [&](const FileInfo& f) { return f.path == path; });
-    return it == list.end() ? nullptr : &*it;
-}
 
 // When the tests run as root, permission bits stop nothing; this guard takes the effective user
 // and group of "nobody" for its lifetime so that they do. The tree must then be open to others.

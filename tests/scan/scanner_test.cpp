@@ -17,27 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
+using testing::find_path;
 using ::testing::IsEmpty;
 using testing::listing_names;
 using testing::make_empty_files;
 using testing::path_separator;
 using testing::paths_of;
 using testing::reference_scan;
+using testing::scan;
 using testing::TempTree;
 using ::testing::UnorderedElementsAre;
-
-std::vector<FileInfo> scan(const std::string& root, const std::string& filter = "*",
-                           std::stop_token stop = {}) {
-    auto result = scan_directory(root, filter, std::move(stop));
-    EXPECT_TRUE(result.ok());
-    return result.ok() ? std::move(result).value() : std::vector<FileInfo>{};
-}
-
-const FileInfo* find_path(const std::vector<FileInfo>& list, const std::string& path) {
-    const auto it =
-        std::find_if(list.begin(), list.end(), [&](const FileInfo& f) { return f.path == path; });
-    return it == list.end() ? nullptr : &*it;
-}
 
 TEST(ScanDirectory, EmptyRootGivesEmptyList) {
     TempTree tree;

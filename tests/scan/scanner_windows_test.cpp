@@ -16,14 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using testing::paths_of;
+using testing::scan;
 using testing::TempTree;
 using ::testing::UnorderedElementsAre;
-
-std::vector<FileInfo> scan(const std::string& root, const std::string& filter = "*") {
-    auto result = scan_directory(root, filter);
-    EXPECT_TRUE(result.ok());
-    return result.ok() ? std::move(result).value() : std::vector<FileInfo>{};
-}
 
 // Makes `folder` the current folder for the guard's lifetime.
 class InFolder {
