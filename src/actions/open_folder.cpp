@@ -1,12 +1,17 @@
 #include "actions/open_folder.h"
 
 #include <system_error>
+#ifdef _WIN32
+#include "platform/verbatim_path.h"
+#endif
 
 namespace vantory {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> parent_folder(const fs::path& path) {
+namespace {
+
+std::optional<fs::path> parent_of_plain_path(const fs::path& path) {
     fs::path entry = path;
     // "/data/photos/" names the folder photos, as the file manager user reads it; drop the
     // trailing separators so the parent is /data, not photos itself.
@@ -20,6 +25,32 @@ std::optional<fs::path> parent_folder(const fs::path& path) {
     // parent: the entry itself would then go to the default handler, which for a file means
     // launching it instead of showing where it lies.
     return entry.parent_path();
+}
+
+} // namespace
+
+std::optional<fs::path> parent_folder(const fs::path& path) {
+#ifdef _WIN32
+    // The verbatim prefix is no folder of its own: the parent is found on the plain form and
+    // given the prefix back, so "\\?\C:\" has no parent, like "C:\".
+    if (platform::is_verbatim(path.native())) {
+        const std::optional<fs::path> parent =
+            parent_of_plain_path(platform::without_verbatim_prefix(path.native()));
+        if (!parent) {
+            return std::nullopt;
+        }
+        return fs::path(platform::verbatim_from_full_path(parent->native()));
+    }
+#endif
+    return parent_of_plain_path(path);
+}
+
+fs::path shell_form(const fs::path& path) {
+#ifdef _WIN32
+    return platform::shell_path(path.native());
+#else
+    return path;
+#endif
 }
 
 fs::path against_working_folder(const fs::path& path) {

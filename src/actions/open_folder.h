@@ -14,6 +14,10 @@ std::optional<std::filesystem::path> parent_folder(const std::filesystem::path& 
 // be found the path is given back as it is.
 std::filesystem::path against_working_folder(const std::filesystem::path& path);
 
+// The form of a system path to hand to the file manager: on Windows without the verbatim prefix
+// wherever the plain form names the same folder, so the user meets the path as typed.
+std::filesystem::path shell_form(const std::filesystem::path& path);
+
 // Hands a path to the desktop's default handler (for a folder: the file manager). The window
 // implements it; tests use a recording fake.
 class DefaultHandler {

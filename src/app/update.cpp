@@ -150,10 +150,10 @@ struct Handlers {
         const std::filesystem::path entry(message.path.system);
         std::optional<std::filesystem::path> parent = parent_folder(entry);
         if (!parent) {
-            return OpenPathTask{entry}; // a root, or nothing at all: handed over as it is
+            return OpenPathTask{shell_form(entry)}; // a root, or nothing: handed over as it is
         }
         app.status = status::opened_folder(message.path.text);
-        return OpenPathTask{against_working_folder(*parent)};
+        return OpenPathTask{shell_form(against_working_folder(*parent))};
     }
 
     MaybeTask operator()(BrowseScanPathPressed&) {

@@ -1,6 +1,8 @@
 #include "platform/platform.h"
+#include "platform/reparse_point.h"
 #include "platform/system_path.h"
 #include "platform/utf8_text.h"
+#include "platform/verbatim_path.h"
 #include "platform/windows_api.h"
 #include "platform/windows_text.h"
 
@@ -8,6 +10,7 @@
 
 namespace vantory::platform {
 
+// wchar_t and char16_t are both UTF-16 units on Windows; the copies keep the types apart.
 std::wstring to_wide(std::string_view text) {
     const std::u16string units = utf8_to_utf16(text);
     return std::wstring(units.begin(), units.end());
@@ -19,14 +22,6 @@ std::string from_wide(std::wstring_view text) {
 }
 
 namespace {
-
-bool has_nul_byte(std::string_view path) {
-    return path.find('\0') != std::string_view::npos;
-}
-
-bool has_nul_unit(std::wstring_view path) {
-    return path.find(L'\0') != std::wstring_view::npos;
-}
 
 // FileDispositionInfoEx (Windows 10 1607) and the read-only flag (1809) are hidden behind
 // version checks that differ between SDKs, so their documented values are spelled out here.
@@ -71,7 +66,9 @@ Disposition remove_by_disposition(const std::wstring& path) {
 // Where the system cannot ignore the read-only attribute itself: take the attribute away, delete,
 // and put it back when the delete still fails, so a file that stays is left as it was. The entry
 // is held open (sharing everything, a final link not followed) so that the attribute is read and
-// restored on the same entry; a folder cannot be opened this way and is never touched.
+// restored on the same entry; a folder cannot be opened this way and is never touched. The
+// attribute belongs to the file, not to the name: when other hard links keep the file, it is put
+// back after the delete too, through the handle that still holds the file.
 bool remove_read_only_file(const std::wstring& path) {
     HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -88,6 +85,9 @@ bool remove_read_only_file(const std::wstring& path) {
         CloseHandle(handle);
         return false;
     }
+    BY_HANDLE_FILE_INFORMATION identity{};
+    const bool has_other_names =
+        GetFileInformationByHandle(handle, &identity) != FALSE && identity.nNumberOfLinks > 1;
     const DWORD original = basic.FileAttributes;
     // Zero would mean "leave the attributes unchanged"; NORMAL is the empty set.
     const DWORD writable = original & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
@@ -95,7 +95,7 @@ bool remove_read_only_file(const std::wstring& path) {
     bool removed = false;
     if (SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) != FALSE) {
         removed = DeleteFileW(path.c_str()) != FALSE;
-        if (!removed) {
+        if (!removed || has_other_names) {
             basic.FileAttributes = original;
             SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
         }
@@ -119,13 +119,26 @@ std::optional<DWORD> attributes_following_links(const std::wstring& path) {
         }
         return std::nullopt;
     }
-    // Some entries exist but refuse to be opened (a locked system file); their own attributes
-    // are the answer as long as they are not links, whose target could not be reached.
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // Some entries exist but refuse to be opened (a locked system file, an app execution alias);
+    // their own attributes are the answer as long as they are not links, whose target could not
+    // be reached. The find data carries the reparse tag that tells the two apart. A wildcard in
+    // the name would make the search find some other entry.
+    const std::size_t name_start = path.find_last_of(L"\\/") + 1;
+    if (path.find_first_of(L"*?", name_start) != std::wstring::npos) {
         return std::nullopt;
     }
-    return attributes;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search =
+        FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    FindClose(search);
+    if (reparse_handling(found.dwFileAttributes, found.dwReserved0) ==
+        ReparseHandling::FollowLink) {
+        return std::nullopt;
+    }
+    return found.dwFileAttributes;
 }
 
 // Creates one folder; an existing folder counts as made. Gives the system's error code, or 0.
@@ -166,9 +179,9 @@ std::string error_text(int code) {
     return text + " (os error " + std::to_string(code) + ")";
 }
 
-// std::filesystem::create_directories of mingw's library reports C library error numbers, which
-// FormatMessage would describe as unrelated Windows errors; the Windows calls give their own.
-Result<void> create_folders(const std::filesystem::path& folder) {
+namespace {
+
+Result<void> create_verbatim_folders(const std::filesystem::path& folder) {
     const DWORD error = make_folder(folder);
     if (error == ERROR_SUCCESS) {
         return {};
@@ -177,7 +190,7 @@ Result<void> create_folders(const std::filesystem::path& folder) {
     if (error != ERROR_PATH_NOT_FOUND || parent.empty() || parent == folder) {
         return Error{error_text(static_cast<int>(error))};
     }
-    Result<void> parents = create_folders(parent);
+    Result<void> parents = create_verbatim_folders(parent);
     if (!parents.ok()) {
         return parents;
     }
@@ -188,9 +201,21 @@ Result<void> create_folders(const std::filesystem::path& folder) {
     return {};
 }
 
+} // namespace
+
+// std::filesystem::create_directories of mingw's library reports C library error numbers, which
+// FormatMessage would describe as unrelated Windows errors; the Windows calls give their own.
+Result<void> create_folders(const std::filesystem::path& folder) {
+    const std::wstring verbatim = verbatim_path(folder.native());
+    if (verbatim.empty()) {
+        return Error{error_text(ERROR_INVALID_NAME)};
+    }
+    return create_verbatim_folders(verbatim);
+}
+
 Result<void> remove_file(const std::filesystem::path& path) {
-    const std::wstring& wide = path.native();
-    if (has_nul_unit(wide)) {
+    const std::wstring wide = verbatim_path(path.native());
+    if (wide.empty()) {
         return Error{error_text(ERROR_INVALID_NAME)};
     }
     if (DeleteFileW(wide.c_str()) != FALSE) {
@@ -217,10 +242,11 @@ Result<void> remove_file(const std::filesystem::path& path) {
 }
 
 PathKind path_kind(const std::string& path) {
-    if (path.empty() || has_nul_byte(path)) {
+    const std::wstring verbatim = system_path_from_text(path);
+    if (verbatim.empty()) {
         return PathKind::Missing;
     }
-    const std::optional<DWORD> attributes = attributes_following_links(to_wide(path));
+    const std::optional<DWORD> attributes = attributes_following_links(verbatim);
     if (!attributes) {
         return PathKind::Missing;
     }
@@ -246,7 +272,7 @@ std::string path_to_text(const std::filesystem::path& path) {
 }
 
 SystemPath system_path_from_text(std::string_view text) {
-    return to_wide(text);
+    return verbatim_path(to_wide(text));
 }
 
 } // namespace vantory::platform

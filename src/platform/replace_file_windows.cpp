@@ -1,7 +1,9 @@
 #include "platform/link_target.h"
 #include "platform/platform.h"
 #include "platform/replace_file.h"
+#include "platform/replace_step_windows.h"
 #include "platform/temporary_name.h"
+#include "platform/verbatim_path.h"
 #include "platform/windows_api.h"
 
 #include <algorithm>
@@ -157,25 +159,23 @@ std::optional<Result<void>> replace_by_move(const fs::path& target, bool exists,
         written = last_error();
     }
     file.close();
-    if (written.ok()) {
-        const BOOL moved =
-            exists ? ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
-                                  REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                   : MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-        if (moved == FALSE) {
-            written = last_error();
-        }
-    }
     if (!written.ok()) {
         DeleteFileW(temporary.c_str());
+        return written;
     }
-    return written;
+    const fs::path backup = temporary_path_beside(target);
+    return move_into_place(target.native(), temporary.native(), backup.native(), exists,
+                           replace_keeping_attributes);
 }
 
 } // namespace
 
-Result<void> replace_file(const fs::path& link_or_target, std::string_view content) {
-    const fs::path target = link_target(link_or_target);
+Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_view content) {
+    const fs::path link_or_target = verbatim_path(link_or_target_as_given.native());
+    if (link_or_target.empty()) {
+        return error_of(ERROR_INVALID_NAME);
+    }
+    const fs::path target = verbatim_path(link_target(link_or_target).native());
     remove_leftovers(target);
 
     // Opening the file for writing asks the system what a plain write would be told: a

@@ -13,7 +13,8 @@ namespace vantory::platform {
 using SystemPath = std::filesystem::path::string_type;
 
 // The system form of a path text as the user typed or picked it. On Windows an ill-formed part
-// becomes U+FFFD, as it does when a folder is opened by that text.
+// becomes U+FFFD, as it does when a folder is opened by that text, and the path is made absolute
+// and verbatim (see verbatim_path.h): names below it are then taken exactly as they stand.
 SystemPath system_path_from_text(std::string_view text);
 
 } // namespace vantory::platform

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <unicode/unistr.h>
-#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 namespace vantory::platform {
@@ -74,20 +73,10 @@ std::string utf16_to_utf8(std::u16string_view units) {
 }
 
 std::u16string utf8_to_utf16(std::string_view bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
-    const std::uint8_t* data = unsigned_bytes(bytes);
-    for (std::size_t at = 0; at < bytes.size();) {
-        UChar32 code_point;
-        U8_NEXT_OR_FFFD(data, at, bytes.size(), code_point);
-        if (U_IS_BMP(code_point)) {
-            out += static_cast<char16_t>(code_point);
-        } else {
-            out += U16_LEAD(code_point);
-            out += U16_TRAIL(code_point);
-        }
-    }
-    return out;
+    // ICU replaces each maximal ill-formed subpart by one U+FFFD, as the repair above does.
+    const icu::UnicodeString units = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+    return std::u16string(units.getBuffer(), static_cast<std::size_t>(units.length()));
 }
 
 } // namespace vantory::platform

@@ -20,22 +20,12 @@ struct EntryMetadata {
     std::uint64_t modified = 0; // whole seconds since the Unix epoch; 0 before 1970
 };
 
-// The separator the platform puts between a folder's path and an entry's name.
-#ifdef _WIN32
-inline constexpr char path_separator = '\\';
-#else
-inline constexpr char path_separator = '/';
-#endif
-
-// Whether joining a name to `folder` needs a separator in between: not when the folder text
-// already ends in a separator (or, on Windows, is a bare drive designator such as "C:").
-bool needs_separator(std::string_view folder);
-
 // A folder opened for listing. Movable, not copyable; closes the listing on destruction.
 class FolderListing {
 public:
-    // Opens the folder named by `path` (the root text as given). Check is_open().
-    explicit FolderListing(const std::string& path);
+    // Opens the folder named by `path`, in the system's form (on Windows the verbatim path that
+    // system_path_from_text makes of the root). Check is_open().
+    explicit FolderListing(const platform::SystemPath& path);
     FolderListing(FolderListing&& other) noexcept;
     FolderListing& operator=(FolderListing&&) = delete;
     FolderListing(const FolderListing&) = delete;
@@ -73,9 +63,7 @@ private:
     // file; none once the listing is closed or could not be opened.
     struct State;
     std::unique_ptr<State> state_;
-#ifdef _WIN32
-    explicit FolderListing(std::wstring folder);
-#else
+#ifndef _WIN32
     explicit FolderListing(int fd);
 #endif
 };

@@ -10,10 +10,6 @@
 
 namespace vantory::scan_detail {
 
-bool needs_separator(std::string_view folder) {
-    return !folder.ends_with('/');
-}
-
 namespace {
 
 // O_DIRECTORY makes opening anything but a folder (after following links) fail here already.
@@ -32,7 +28,7 @@ struct FolderListing::State {
     std::size_t name_length = 0;
 };
 
-FolderListing::FolderListing(const std::string& path)
+FolderListing::FolderListing(const platform::SystemPath& path)
     : FolderListing(path.empty() ? -1 : ::open(path.c_str(), open_flags)) {}
 
 FolderListing::FolderListing(int fd) {

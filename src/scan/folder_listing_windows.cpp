@@ -1,8 +1,12 @@
 // The Windows form of the folder listing: FindFirstFileExW / FindNextFileW for the listing, whose
-// find data gives each ordinary entry's metadata, and CreateFileW + GetFileInformationByHandle
-// for the metadata behind links and junctions. Built on WIN32 only.
+// find data gives each entry's metadata, and CreateFileW + GetFileInformationByHandle for the
+// metadata behind links and junctions. Every path is verbatim, so a name reaches the file system
+// exactly as the listing gave it. Built on WIN32 only.
 
+#include "platform/path_join.h"
+#include "platform/reparse_point.h"
 #include "platform/utf8_text.h"
+#include "platform/verbatim_path.h"
 #include "platform/windows_api.h"
 #include "platform/windows_text.h"
 #include "scan/folder_listing.h"
@@ -13,22 +17,6 @@
 namespace vantory::scan_detail {
 
 namespace {
-
-bool is_separator(wchar_t c) {
-    return c == L'\\' || c == L'/';
-}
-
-bool is_drive_letter(wchar_t c) {
-    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
-}
-
-// The platform's join rule on UTF-16 text (see needs_separator).
-bool needs_separator_wide(const std::wstring& folder) {
-    if (!folder.empty() && is_separator(folder.back())) {
-        return false;
-    }
-    return !(folder.size() == 2 && is_drive_letter(folder[0]) && folder[1] == L':');
-}
 
 // UTF-16 to generalised UTF-8, the form native_name() promises: an unpaired surrogate is kept
 // as its own 3-byte (ill-formed) sequence, so the name filter sees that it has no text form.
@@ -56,7 +44,7 @@ struct FolderListing::State {
     HANDLE find = INVALID_HANDLE_VALUE;
     bool first_pending = false; // FindFirstFileExW's entry is not taken yet
     WIN32_FIND_DATAW data{};
-    std::wstring folder;     // the folder's path as given
+    std::wstring folder;     // the folder's verbatim path
     std::wstring entry_path; // folder joined with the current name
     std::string native_name; // generalised UTF-8 of the current name
 
@@ -67,28 +55,14 @@ struct FolderListing::State {
     }
 };
 
-bool needs_separator(std::string_view folder) {
-    if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) {
-        return false;
-    }
-    const bool bare_drive =
-        folder.size() == 2 && folder[1] == ':' &&
-        ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z'));
-    return !bare_drive;
-}
-
-FolderListing::FolderListing(const std::string& path) : FolderListing(platform::to_wide(path)) {}
-
-FolderListing::FolderListing(std::wstring folder) : state_(std::make_unique<State>()) {
-    if (folder.empty()) {
+FolderListing::FolderListing(const platform::SystemPath& path) : state_(std::make_unique<State>()) {
+    state_->folder = platform::verbatim_path(path);
+    if (state_->folder.empty()) {
         state_.reset();
         return;
     }
-    state_->folder = std::move(folder);
     std::wstring pattern = state_->folder;
-    if (needs_separator_wide(pattern)) {
-        pattern.push_back(L'\\');
-    }
+    platform::append_separator_if_needed(pattern);
     pattern.push_back(L'*');
     state_->find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &state_->data,
                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
@@ -125,9 +99,7 @@ bool FolderListing::next() {
         }
         const std::wstring wide_name(name);
         state_->entry_path = state_->folder;
-        if (needs_separator_wide(state_->entry_path)) {
-            state_->entry_path.push_back(L'\\');
-        }
+        platform::append_separator_if_needed(state_->entry_path);
         state_->entry_path += wide_name;
         state_->native_name.clear();
         append_generalised_utf8(state_->native_name, wide_name);
@@ -149,9 +121,11 @@ void FolderListing::append_system_name(platform::SystemPath& out) const {
 
 bool FolderListing::read_metadata(EntryMetadata& metadata) const {
     const WIN32_FIND_DATAW& found = state_->data;
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-        // An ordinary entry: the find data already holds what the entry itself says, and asking
-        // the system once more per file would cost a second round trip for every name.
+    // The find data holds the reparse tag in dwReserved0.
+    if (platform::reparse_handling(found.dwFileAttributes, found.dwReserved0) ==
+        platform::ReparseHandling::UseFindData) {
+        // An entry that leads nowhere else: the find data already holds what the entry itself
+        // says, and asking the system once more per file would cost a round trip for every name.
         metadata.is_dir = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         metadata.size = metadata.is_dir ? 0
                                         : (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) |
@@ -159,7 +133,8 @@ bool FolderListing::read_metadata(EntryMetadata& metadata) const {
         metadata.modified = unix_seconds(found.ftLastWriteTime);
         return true;
     }
-    // A link or junction: the find data describes the link itself, so open what it leads to.
+    // A symbolic link or junction: the find data describes the link itself, so open what it
+    // leads to.
     // No access rights asked: enough for the attributes, and not stopped by sharing modes.
     // Without FILE_FLAG_OPEN_REPARSE_POINT the handle is the target of links and junctions;
     // FILE_FLAG_BACKUP_SEMANTICS lets it open folders.

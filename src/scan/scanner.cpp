@@ -1,10 +1,10 @@
 #include "scan/scanner.h"
 
+#include "platform/path_join.h"
 #include "scan/folder_listing.h"
 #include "scan/name_filter.h"
 
 #include <cstdint>
-#include <filesystem>
 
 namespace vantory {
 
@@ -27,8 +27,8 @@ bool may_enter(unsigned depth, const std::vector<FileInfo>& list) {
 
 // The path of the folder being listed, as text and as the system names it, in buffers shared by
 // the whole walk: each level appends its entry's name and cuts it off again, so forming a path
-// allocates nothing. The two differ only inside names, so they need a separator at the same
-// places.
+// allocates nothing. The text begins with the root as typed, the system form (on Windows) with
+// the root made absolute and verbatim, so each takes the join rule on its own.
 struct WalkPath {
     std::string text;
     platform::SystemPath system;
@@ -38,10 +38,8 @@ struct WalkPath {
 void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, const Walk& walk) {
     const std::size_t text_base = path.text.size();
     const std::size_t system_base = path.system.size();
-    if (scan_detail::needs_separator(path.text)) {
-        path.text.push_back(scan_detail::path_separator);
-        path.system.push_back(std::filesystem::path::preferred_separator);
-    }
+    platform::append_separator_if_needed(path.text);
+    platform::append_separator_if_needed(path.system);
     const std::size_t text_name = path.text.size();
     const std::size_t system_name = path.system.size();
     auto record = [&](std::uint64_t size, bool is_dir, std::uint64_t modified) {
@@ -85,11 +83,11 @@ Result<std::vector<FileInfo>> scan_directory(const std::string& root, const std:
     if (stop.stop_requested()) {
         return list;
     }
-    FolderListing listing(root);
+    WalkPath path{root, platform::system_path_from_text(root)};
+    FolderListing listing(path.system);
     if (!listing.is_open()) {
         return list; // missing, not a folder, access denied: nothing recorded, nothing reported
     }
-    WalkPath path{root, platform::system_path_from_text(root)};
     path.text.reserve(root.size() + 256);
     path.system.reserve(path.system.size() + 256);
     list_folder(listing, path, 0, Walk{filter, list, stop});

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QDesktopServices>
 #include <QString>
+#ifdef _WIN32
+#include "platform/shell_open.h"
+#include "platform/verbatim_path.h"
+#endif
 
 namespace vantory::ui {
 
@@ -22,6 +26,13 @@ QUrl local_file_url(const std::filesystem::path& path) {
 }
 
 bool DesktopDefaultHandler::open_with_default_handler(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // A file URL cannot carry the verbatim prefix, which a folder keeps only where its plain
+    // path would name another one (a trailing dot, a device name, past 260 characters).
+    if (platform::is_verbatim(path.native())) {
+        return platform::shell_open(path.native());
+    }
+#endif
     return QDesktopServices::openUrl(local_file_url(path));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/folder_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <vector>
 
@@ -40,7 +41,9 @@ void ask_for_folder(const QString& title, QObject* context, FolderAnswer answer)
                 answer(std::nullopt);
                 return;
             }
-            answer(chosen.front().toStdString());
+            // Qt answers with '/' on every platform; the rows and the status line show the
+            // folder in the platform's own form, as a typed path would be.
+            answer(QDir::toNativeSeparators(chosen.front()).toStdString());
         },
         Qt::SingleShotConnection);
     dialog->show();

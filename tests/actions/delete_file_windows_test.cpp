@@ -100,5 +100,25 @@ TEST(DeleteFileOnWindows, ReadOnlyFileKeepsItsOtherAttributesUntilItGoes) {
     }
 }
 
+TEST(DeleteFileOnWindows, OtherNamesOfAReadOnlyFileStayReadOnly) {
+    // Where the system cannot ignore the attribute itself it is cleared for the delete; it is
+    // the file's, not the name's, so the names that keep the file must get it back.
+    TempTree tree;
+    const fs::path file = tree.file("one.txt", "x");
+    const fs::path other = tree.at("other.txt");
+    if (CreateHardLinkW(other.c_str(), file.c_str(), nullptr) == FALSE) {
+        GTEST_SKIP() << "this file system has no hard links";
+    }
+    ASSERT_NE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY), FALSE);
+    ASSERT_NE(attributes_of(other) & FILE_ATTRIBUTE_READONLY, 0u);
+
+    const Result<EntryPath> result = delete_file(entry_of(file));
+
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(attributes_of(file), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(attributes_of(other) & FILE_ATTRIBUTE_READONLY, 0u);
+    SetFileAttributesW(other.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 } // namespace
 } // namespace vantory

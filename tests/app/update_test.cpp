@@ -8,6 +8,9 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include "platform/verbatim_path.h"
+#endif
 
 namespace vantory {
 namespace {
@@ -32,9 +35,15 @@ EntryPath entry_without_text(std::string_view before, std::string_view after) {
     return EntryPath{std::move(name.text), std::move(name.system)};
 }
 
-// "/data" is absolute on POSIX; on Windows it lacks a drive, which comes from the working folder.
+// "/data" is absolute on POSIX; on Windows it lacks a drive, which comes from the working folder,
+// and the file manager gets the plain form with backslashes.
 std::filesystem::path made_absolute(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return std::filesystem::absolute(platform::without_verbatim_prefix(path.native()))
+        .make_preferred();
+#else
     return std::filesystem::absolute(path);
+#endif
 }
 
 // A state in the middle of a session: a list on screen (not in name order), drafts that differ
@@ -263,7 +272,7 @@ std::vector<UpdateCase> update_cases() {
          [](App& a) { a.status = "Opened folder for: /data/photos"; },
          OpenPathTask{made_absolute("/data")}},
         {"a root has no parent: it is opened itself, status kept", nothing,
-         constant(OpenFolder{entry("/")}), nothing, OpenPathTask{"/"}},
+         constant(OpenFolder{entry("/")}), nothing, OpenPathTask{made_absolute("/")}},
         {"the empty text has no parent: it is handed over as it is, status kept", nothing,
          constant(OpenFolder{entry("")}), nothing, OpenPathTask{""}},
         {"a bare name's folder is the working folder, never the entry itself", nothing,

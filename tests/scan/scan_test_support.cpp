@@ -1,5 +1,7 @@
 #include "scan_test_support.h"
 
+#include "platform/path_join.h"
+#include "platform/system_path.h"
 #include "platform/utf8_text.h"
 #include "scan/name_filter.h"
 #include "scan/scanner.h"
@@ -22,7 +24,10 @@ std::string name_bytes(const fs::path& path) {
     return std::string(name.begin(), name.end());
 }
 
-void reference_folder(const fs::path& folder, const std::string& text, const std::string& filter,
+// `folder` is walked by the path the test gave; `system` is the same folder as the scanner names
+// it (on Windows the verbatim form of the root, then each name as it stands).
+void reference_folder(const fs::path& folder, const std::string& text,
+                      const platform::SystemPath& system, const std::string& filter,
                       std::vector<FileInfo>& list, unsigned depth) {
     if (depth > 5 || list.size() > 10'000) {
         return;
@@ -35,6 +40,9 @@ void reference_folder(const fs::path& folder, const std::string& text, const std
         const bool ends_in_separator = text.ends_with('/') || text.ends_with(path_separator);
         const std::string path_text =
             (ends_in_separator ? text : text + path_separator) + platform::repair_utf8(name);
+        platform::SystemPath system_path = system;
+        platform::append_separator_if_needed(system_path);
+        system_path += path.filename().native();
         std::error_code entry_error;
         const fs::file_status status = fs::status(path, entry_error); // follows links
         const fs::file_time_type time = fs::last_write_time(path, entry_error);
@@ -47,12 +55,12 @@ void reference_folder(const fs::path& folder, const std::string& text, const std
                 .count();
         const std::uint64_t modified = seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
         if (fs::is_directory(status)) {
-            list.push_back(FileInfo{path_text, 0, true, modified, path.native()});
-            reference_folder(path, path_text, filter, list, depth + 1);
+            list.push_back(FileInfo{path_text, 0, true, modified, system_path});
+            reference_folder(path, path_text, system_path, filter, list, depth + 1);
         } else if (matches_filter(name, filter)) {
             const std::uintmax_t size = fs::file_size(path, entry_error);
             if (!entry_error) {
-                list.push_back(FileInfo{path_text, size, false, modified, path.native()});
+                list.push_back(FileInfo{path_text, size, false, modified, system_path});
             }
         }
     }
@@ -72,7 +80,7 @@ std::vector<std::string> listing_names(const std::string& folder) {
 
 std::vector<FileInfo> reference_scan(const std::string& root, const std::string& filter) {
     std::vector<FileInfo> list;
-    reference_folder(root, root, filter, list, 0);
+    reference_folder(root, root, platform::system_path_from_text(root), filter, list, 0);
     return list;
 }
 

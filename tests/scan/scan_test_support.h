@@ -15,7 +15,8 @@ namespace vantory::testing {
 std::vector<std::string> listing_names(const std::string& folder);
 
 // The walk written out plainly with std::filesystem: a directory iterator, the status and time
-// of each entry by its joined path, which is also each entry's system path; names repaired with
+// of each entry by its joined path; the system path is the root's system form joined with each
+// name as the system gives it; names repaired with
 // the scanner's own UTF-8 repair (tested on its own in utf8_text_test.cpp).
 std::vector<FileInfo> reference_scan(const std::string& root, const std::string& filter);
 

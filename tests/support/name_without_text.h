@@ -2,6 +2,7 @@
 
 #include "platform/system_path.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,13 @@ inline NameWithoutText name_without_text(std::string_view before, std::string_vi
 #endif
     platform::SystemPath system = platform::system_path_from_text(before);
     system += no_text_form;
-    system += platform::system_path_from_text(after);
+    // The rest is units appended as they stand, like names found by a listing; in a verbatim
+    // path only '\' separates.
+    platform::SystemPath rest(after.begin(), after.end());
+#ifdef _WIN32
+    std::replace(rest.begin(), rest.end(), L'/', L'\\');
+#endif
+    system += rest;
     return {std::move(system), std::string(before) + "\xEF\xBF\xBD" + std::string(after)};
 }
 

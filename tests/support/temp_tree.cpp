@@ -1,5 +1,8 @@
 #include "support/temp_tree.h"
 
+#ifdef _WIN32
+#include "platform/verbatim_path.h"
+#endif
 #include "support/file_times.h"
 #include "support/links.h"
 
@@ -48,7 +51,13 @@ TempTree::~TempTree() {
         }
     }
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+#ifdef _WIN32
+    // Names such as "a." and folders past 260 characters can be removed only by their verbatim
+    // paths.
+    fs::remove_all(fs::path(platform::verbatim_path(root_.native())), ignored);
+#else
     fs::remove_all(root_, ignored);
+#endif
 }
 
 fs::path TempTree::at(const std::string& relative) const {

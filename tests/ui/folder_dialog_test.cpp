@@ -83,7 +83,8 @@ void FolderDialogTest::browse_fills_the_field_only_when_a_folder_is_chosen() {
     dialog->selectFile(chosen);
     QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
 
-    QTRY_COMPARE(field->text(), chosen);
+    // In the platform's own form, as a typed path would be: backslashes on Windows.
+    QTRY_COMPARE(field->text(), QDir::toNativeSeparators(chosen));
     QVERIFY(open_dialog() == nullptr);
 }
 
@@ -133,7 +134,8 @@ void FolderDialogTest::browsing_stores_nothing_but_the_settings_file() {
     QVERIFY(click(button(fixture.window(), "Settings")));
     QVERIFY(browse_and_close("browseDefaultPathButton", false));
     QVERIFY(browse_and_close("browseDefaultPathButton", true));
-    QTRY_COMPARE(find<QLineEdit>(fixture.window(), "defaultPathInput")->text(), chosen);
+    QTRY_COMPARE(find<QLineEdit>(fixture.window(), "defaultPathInput")->text(),
+                 QDir::toNativeSeparators(chosen));
     QVERIFY(click(find<QPushButton>(fixture.window(), "saveSettingsButton")));
     QTRY_COMPARE(status_text(fixture.window()), QStringLiteral("Settings saved successfully!"));
     // Whatever closing a dialog leaves to be done later is done now.

@@ -147,9 +147,13 @@ void RowActionsTest::go_to_folder_opens_the_parent_and_names_the_entry() {
 
     QVERIFY(click(button_in(row_ending_with(fixture.window(), report), "Go to Folder")));
 
-    QCOMPARE(fixture.handler.opened,
-             std::vector<platform::SystemPath>{
-                 platform::system_path_from_text(listed_path(tree.path(), "docs").toStdString())});
+    // The folder in the form the user reads it, not the verbatim one the file actions use.
+#ifdef _WIN32
+    const platform::SystemPath docs = listed_path(tree.path(), "docs").toStdWString();
+#else
+    const platform::SystemPath docs = listed_path(tree.path(), "docs").toStdString();
+#endif
+    QCOMPARE(fixture.handler.opened, std::vector<platform::SystemPath>{docs});
     QCOMPARE(status_text(fixture.window()), "Opened folder for: " + report);
     QCOMPARE(visible_rows(fixture.window()).size(), 2);
 }
@@ -283,7 +287,8 @@ void RowActionsTest::go_to_folder_opens_the_folder_the_system_names() {
     const QString listed = listed_path(QString::fromStdString(folder.text), "x.txt");
     QVERIFY(click(button_in(row_ending_with(fixture.window(), listed), "Go to Folder")));
 
-    QCOMPARE(fixture.handler.opened, std::vector<platform::SystemPath>{folder.system});
+    QCOMPARE(fixture.handler.opened,
+             std::vector<platform::SystemPath>{shell_form(fs::path(folder.system)).native()});
     QCOMPARE(status_text(fixture.window()), "Opened folder for: " + listed);
     // The file manager is handed the very folder, not one named by the repaired text.
 #ifdef _WIN32

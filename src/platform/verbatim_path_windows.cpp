@@ -1,0 +1,99 @@
+#include "platform/verbatim_path.h"
+#include "platform/windows_api.h"
+
+namespace vantory::platform {
+
+namespace {
+
+constexpr std::wstring_view verbatim_prefix = L"\\\\?\\";
+constexpr std::wstring_view verbatim_unc_prefix = L"\\\\?\\UNC\\";
+constexpr std::wstring_view nt_prefix = L"\\??\\";
+constexpr std::wstring_view device_prefix = L"\\\\.\\";
+
+bool is_separator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
+bool is_drive_letter(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+
+bool is_in_system_namespace(std::wstring_view path) {
+    return path.starts_with(verbatim_prefix) || path.starts_with(nt_prefix) ||
+           path.starts_with(device_prefix);
+}
+
+// GetFullPathNameW, which applies the Win32 rules. Empty when the system refuses the path.
+std::wstring full_path_of(const std::wstring& path) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) {
+            return {};
+        }
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length); // too small: length counts the terminating NUL
+    }
+}
+
+} // namespace
+
+std::wstring verbatim_from_full_path(std::wstring_view full_path) {
+    if (is_in_system_namespace(full_path)) {
+        return std::wstring(full_path);
+    }
+    if (full_path.size() >= 3 && is_drive_letter(full_path[0]) && full_path[1] == L':' &&
+        is_separator(full_path[2])) {
+        return std::wstring(verbatim_prefix) + std::wstring(full_path);
+    }
+    if (full_path.size() >= 3 && is_separator(full_path[0]) && is_separator(full_path[1]) &&
+        !is_separator(full_path[2])) {
+        return std::wstring(verbatim_unc_prefix) + std::wstring(full_path.substr(2));
+    }
+    return std::wstring(full_path);
+}
+
+bool is_verbatim(std::wstring_view path) {
+    return path.starts_with(verbatim_prefix);
+}
+
+std::wstring without_verbatim_prefix(std::wstring_view path) {
+    if (path.starts_with(verbatim_unc_prefix)) {
+        return L"\\\\" + std::wstring(path.substr(verbatim_unc_prefix.size()));
+    }
+    if (path.starts_with(verbatim_prefix)) {
+        return std::wstring(path.substr(verbatim_prefix.size()));
+    }
+    return std::wstring(path);
+}
+
+std::wstring verbatim_path(std::wstring_view path) {
+    if (path.empty() || path.find(L'\0') != std::wstring_view::npos) {
+        return {};
+    }
+    if (is_in_system_namespace(path)) {
+        return std::wstring(path);
+    }
+    const std::wstring full = full_path_of(std::wstring(path));
+    if (full.empty()) {
+        return {};
+    }
+    return verbatim_from_full_path(full);
+}
+
+std::wstring shell_path(std::wstring_view path) {
+    if (!is_verbatim(path)) {
+        return std::wstring(path);
+    }
+    const std::wstring plain = without_verbatim_prefix(path);
+    if (plain.size() < MAX_PATH && full_path_of(plain) == plain) {
+        return plain;
+    }
+    return std::wstring(path);
+}
+
+} // namespace vantory::platform
