@@ -54,6 +54,13 @@ fs::path shell_form(const fs::path& path) {
 }
 
 fs::path against_working_folder(const fs::path& path) {
+#ifdef _WIN32
+    // Absolute by its making; mingw's std::filesystem does not know the prefix and would take
+    // "\\?\C:\x" for a path below the current drive.
+    if (platform::is_verbatim(path.native())) {
+        return path;
+    }
+#endif
     std::error_code error;
     fs::path absolute = path.empty() ? fs::current_path(error) : fs::absolute(path, error);
     if (error) {

@@ -216,7 +216,8 @@ Result<void> create_folders(const std::filesystem::path& folder) {
 Result<void> remove_file(const std::filesystem::path& path) {
     const std::wstring wide = verbatim_path(path.native());
     if (wide.empty()) {
-        return Error{error_text(ERROR_INVALID_NAME)};
+        // What DeleteFileW itself answers: the empty path names no folder, a NUL no name.
+        return Error{error_text(path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME)};
     }
     if (DeleteFileW(wide.c_str()) != FALSE) {
         return {};
@@ -242,9 +243,9 @@ Result<void> remove_file(const std::filesystem::path& path) {
 }
 
 PathKind path_kind(const std::string& path) {
-    const std::wstring verbatim = system_path_from_text(path);
+    const std::wstring verbatim = verbatim_path(to_wide(path));
     if (verbatim.empty()) {
-        return PathKind::Missing;
+        return PathKind::Missing; // empty, or cut short by a NUL
     }
     const std::optional<DWORD> attributes = attributes_following_links(verbatim);
     if (!attributes) {
@@ -272,7 +273,11 @@ std::string path_to_text(const std::filesystem::path& path) {
 }
 
 SystemPath system_path_from_text(std::string_view text) {
-    return verbatim_path(to_wide(text));
+    std::wstring units = to_wide(text);
+    std::wstring verbatim = verbatim_path(units);
+    // A path the system cannot take (one with a NUL) stays as it is, for each file operation to
+    // refuse with the system's error for an invalid name.
+    return verbatim.empty() ? units : verbatim;
 }
 
 } // namespace vantory::platform

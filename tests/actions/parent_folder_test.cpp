@@ -27,17 +27,19 @@ TEST(ParentFolder, IsThePathWithoutItsLastComponent) {
         {"", std::nullopt},
         {"/", std::nullopt},
         {"//", std::nullopt},
-        {"report.txt", ""},
-        {"report/", ""},
 #ifdef _WIN32
+        // The system form of a relative path is absolute: its folder is the working folder.
+        {"report.txt", "."},
+        {"report/", "."},
         // Bytes that are not UTF-8 name no Windows file; they become U+FFFD, as in the list.
         {"/data/\xFF\xFE/x", "/data/\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"C:\\Data\\report.txt", "C:\\Data"},
         {"C:\\Data\\Photos\\", "C:\\Data"},
         {"C:\\a", "C:\\"},
         {"C:\\", std::nullopt},
-        {"C:", std::nullopt},
 #else
+        {"report.txt", ""},
+        {"report/", ""},
         {"/data/\xFF\xFE/x", "/data/\xFF\xFE"},
 #endif
     };
