@@ -13,8 +13,8 @@ namespace vantory::platform {
 // takes the old file's permissions, owner and group, reaches the disk, and only then takes the
 // target's name in one rename. A process ended at any moment leaves either the old file or the
 // new one, never a mix. Where the file system allows it (Linux), the fresh file has no name
-// until it is whole; a temporary file an ended save did leave is removed by a later save once
-// it is older than any save takes (see leftover_age), whichever process or machine made it.
+// until it is whole. A temporary file that an ended save left behind is removed by a later save
+// once it is older than any save takes (see leftover_age), whichever process or machine made it.
 //
 // Where a rename would change what a plain write keeps, the file is written in place instead
 // (truncated, written, flushed to disk): when it has other hard links, when it is not a regular
