@@ -21,8 +21,8 @@ struct App {
     std::string settings_default_path; // draft on the Settings screen
     std::vector<FileInfo> files;       // in sort_order after ScanCompleted and SortChanged
     std::string scan_path;
-    // The entry waiting for Yes or Cancel: rows show the confirmation by its text, and Yes
-    // removes the file at its system path, the one whose Delete was pressed.
+    // The entry waiting for Yes or Cancel: only its own row shows the confirmation (matched by
+    // text and system path), and Yes removes the file at its system path.
     std::optional<EntryPath> pending_delete;
     bool is_scanning = false;
     SizeUnit settings_unit = SizeUnit::MB; // draft on the Settings screen

@@ -12,9 +12,10 @@ RowActions row_actions(const FileInfo& entry, const std::optional<EntryPath>& pe
     if (entry.is_dir) {
         return RowActions::None;
     }
-    // Compared as text, so every row that shows the waiting text asks, whichever of them was
-    // pressed; Yes still removes only the file whose Delete was pressed.
-    if (pending.has_value() && pending->text == entry.path) {
+    // Compared whole: two entries can show the same text (a name that is not valid text is
+    // shown repaired), and only the row whose Delete was pressed may offer Yes for its file.
+    if (pending.has_value() && pending->text == entry.path &&
+        pending->system == entry.system_path) {
         return RowActions::ConfirmDelete;
     }
     return RowActions::GoToFolderAndDelete;

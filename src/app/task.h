@@ -64,7 +64,8 @@ struct OpenPathTask {
     }
 };
 
-// Ends the process at once; tasks in flight are abandoned.
+// Ends the program: scans are abandoned, while saves and deletions asked for before it are
+// finished first (see ~TaskRunner).
 struct ExitTask {
     int status = 0;
 

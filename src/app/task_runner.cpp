@@ -23,49 +23,6 @@ template <class Work, class Failed> Message answer(const Work& work, const Faile
 
 } // namespace
 
-TaskRunner::SerialQueue::SerialQueue() : worker_([this] { run(); }) {}
-
-TaskRunner::SerialQueue::~SerialQueue() {
-    // Jobs not yet started are dropped; the one running finishes (saves and deletions are short).
-    // A flag under the queue's own mutex rather than the thread's stop token: with mingw-w64's
-    // GCC 12 library, removing the stop callback of a condition_variable_any wait can miss its
-    // wake-up (its atomic waits have no futex there), and closing then hung in join.
-    {
-        std::lock_guard lock(mutex_);
-        closing_ = true;
-    }
-    ready_.notify_all();
-}
-
-void TaskRunner::SerialQueue::post(std::function<void()> job) {
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-    }
-    ready_.notify_one();
-}
-
-void TaskRunner::SerialQueue::run() {
-    while (true) {
-        std::function<void()> job;
-        {
-            std::unique_lock lock(mutex_);
-            ready_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
-            if (closing_) {
-                return;
-            }
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        try {
-            job();
-        } catch (...) {
-            // Only a failure that could not even be put into words gets here (memory ran out).
-            // The next job still runs.
-        }
-    }
-}
-
 TaskRunner::TaskRunner(Deliver deliver) : TaskRunner(std::move(deliver), scan_directory) {}
 
 TaskRunner::TaskRunner(Deliver deliver, Walk walk)
@@ -73,6 +30,9 @@ TaskRunner::TaskRunner(Deliver deliver, Walk walk)
 
 TaskRunner::~TaskRunner() {
     outlet_->close();
+    // Both queues drain at once; their destructors wait for them.
+    saves_.close();
+    deletions_.close();
     std::lock_guard lock(scans_mutex_);
     for (RunningScan& scan : scans_) {
         scan.thread.request_stop();

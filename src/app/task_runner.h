@@ -1,14 +1,13 @@
 #pragma once
 
 #include "app/message.h"
+#include "app/serial_queue.h"
 #include "app/task.h"
 #include "platform/result.h"
 #include "scan/file_info.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <list>
 #include <memory>
@@ -35,8 +34,9 @@ public:
     explicit TaskRunner(Deliver deliver);
     TaskRunner(Deliver deliver, Walk walk);
     // Delivers nothing more, asks every scan to stop and leaves each to end on its own, without
-    // waiting: a walk may be blocked in a system call for minutes. Waits only for a save or a
-    // deletion under way, so that it is never cut off half done.
+    // waiting: a walk may be blocked in a system call for minutes. Finishes the saves and
+    // deletions first, the one under way and those still waiting (of waiting saves only the
+    // newest), so that what the user asked for before closing is done and none is cut off.
     ~TaskRunner();
     TaskRunner(const TaskRunner&) = delete;
     TaskRunner& operator=(const TaskRunner&) = delete;
@@ -65,23 +65,6 @@ private:
         Deliver deliver_;
     };
 
-    // One worker thread that runs jobs in submission order.
-    class SerialQueue {
-    public:
-        SerialQueue();
-        ~SerialQueue();
-        void post(std::function<void()> job);
-
-    private:
-        void run();
-
-        std::mutex mutex_;
-        std::condition_variable ready_;
-        std::deque<std::function<void()>> jobs_;
-        bool closing_ = false;
-        std::jthread worker_; // last: starts once the members above exist, joins first
-    };
-
     struct RunningScan {
         ScanId id = 0;
         std::jthread thread;
@@ -94,8 +77,10 @@ private:
     Walk walk_;
     std::mutex scans_mutex_;
     std::list<RunningScan> scans_;
-    SerialQueue saves_;
-    SerialQueue deletions_;
+    // A save writes the whole file, so of the saves still waiting at the close only the newest
+    // changes what stays on disk.
+    SerialQueue saves_{SerialQueue::OnClose::RunNewest};
+    SerialQueue deletions_{SerialQueue::OnClose::RunAll};
 };
 
 } // namespace vantory

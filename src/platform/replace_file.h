@@ -12,11 +12,14 @@ namespace vantory::platform {
 // Where it can, all or nothing: the bytes go to a fresh temporary file in the same folder, which
 // takes the old file's permissions, owner and group, reaches the disk, and only then takes the
 // target's name in one rename. A process ended at any moment leaves either the old file or the
-// new one, never a mix; a temporary file left by an ended save is removed by the next one.
+// new one, never a mix. Where the file system allows it (Linux), the fresh file has no name
+// until it is whole. A temporary file that an ended save left behind is removed by a later save
+// once it is older than any save takes (see leftover_age), whichever process or machine made it.
 //
 // Where a rename would change what a plain write keeps, the file is written in place instead
 // (truncated, written, flushed to disk): when it has other hard links, when it is not a regular
-// file, when no file may be made in its folder, or when its owner cannot be given to a new file.
+// file, when no file may be made in its folder, when its owner cannot be given to a new file, or
+// when the rename is refused although a write works (a bind-mounted file).
 //
 // A file the user may not write, a link loop and the like fail as a plain write would, and
 // leave everything as it was. Errors carry the system's text. A link at `target` stays a link:

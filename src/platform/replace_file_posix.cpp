@@ -1,11 +1,12 @@
 #include "platform/link_target.h"
 #include "platform/platform.h"
 #include "platform/replace_file.h"
+#include "platform/save_system_calls_posix.h"
 #include "platform/temporary_name.h"
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
+#include <chrono>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
@@ -52,34 +53,30 @@ fs::path folder_of(const fs::path& target) {
     return target.has_parent_path() ? target.parent_path() : fs::path(".");
 }
 
-// Unique within this process by the counter and across processes by the process id; O_EXCL
-// still guards against a stale file left by an ended process that had the same id.
 fs::path temporary_path_beside(const fs::path& target) {
-    static std::atomic<std::uint64_t> counter{0};
-    return folder_of(target) / temporary_name(target.filename().native(),
-                                              static_cast<std::uint64_t>(getpid()),
-                                              counter.fetch_add(1));
+    return folder_of(target) / temporary_name(target.filename().native());
 }
 
-// A save killed between writing its temporary file and renaming it leaves that file behind.
-// Such files of ended processes (and of this one: its saves of one target never overlap) are
-// removed; those of a process still running may be a save in progress and stay.
+// A save ended between making its temporary file and renaming it leaves that file behind. Only
+// files older than any save takes are removed: a younger one may belong to a save under way in
+// another instance, here or on another machine sharing the folder.
 void remove_leftovers(const fs::path& target) {
     DIR* folder = opendir(folder_of(target).c_str());
     if (folder == nullptr) {
         return;
     }
     const SystemPath target_name = target.filename().native();
-    const auto own_process = static_cast<std::uint64_t>(getpid());
+    const auto now = std::chrono::system_clock::now();
     while (const dirent* entry = readdir(folder)) {
-        const std::optional<std::uint64_t> owner = temporary_name_owner(entry->d_name, target_name);
-        if (!owner) {
+        if (!is_temporary_name(entry->d_name, target_name)) {
             continue;
         }
-        const auto process = static_cast<pid_t>(*owner);
-        const bool valid = process > 0 && static_cast<std::uint64_t>(process) == *owner;
-        const bool ended = valid && kill(process, 0) != 0 && errno == ESRCH;
-        if (*owner == own_process || ended) {
+        struct stat status {};
+        if (fstatat(dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode)) {
+            continue;
+        }
+        if (now - std::chrono::system_clock::from_time_t(status.st_mtime) > leftover_age) {
             unlinkat(dirfd(folder), entry->d_name, 0);
         }
     }
@@ -114,7 +111,8 @@ void sync_folder(const fs::path& folder) {
 // What a plain write does: the file keeps its inode, and with it its owner, permissions, links
 // and everything else, at the price of a window in which a crash leaves it partly written.
 Result<void> write_in_place(Descriptor& file, bool regular, std::string_view content) {
-    // Opened without blocking so that a FIFO without a reader failed at once; writing blocks.
+    // Anything but a regular file was opened without blocking, so that a FIFO without a reader
+    // failed at once; writing blocks.
     const int flags = fcntl(file.get(), F_GETFL);
     if (flags < 0 || fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         return Error{error_text(errno)};
@@ -124,7 +122,7 @@ Result<void> write_in_place(Descriptor& file, bool regular, std::string_view con
     }
     Result<void> written = write_all(file.get(), content);
     // A device or pipe has nothing to flush to a disk of its own.
-    if (written.ok() && regular && fsync(file.get()) != 0) {
+    if (written.ok() && regular && save_system_calls().flush(file.get()) != 0) {
         written = Error{error_text(errno)};
     }
     Result<void> closed = file.close_reporting();
@@ -137,30 +135,79 @@ bool rules_out_writing_in_place(int code) {
     return code == ENOSPC || code == EDQUOT;
 }
 
-// The atomic way: a fresh file beside the target takes the target's place in one rename. For a
-// target that exists, the fresh file first takes its permissions, owner and group. Nothing when
-// that cannot be done (no fresh file may be made in the folder, or the owner cannot be given):
-// the caller then writes in place instead.
-std::optional<Result<void>> replace_by_rename(const fs::path& target, const struct stat* existing,
-                                              std::string_view content) {
-    fs::path temporary;
-    int descriptor = -1;
-    // Readable by nobody else until it has the old file's permissions.
-    const mode_t mode = existing != nullptr ? 0600 : 0666;
-    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-        temporary = temporary_path_beside(target);
-        descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (descriptor < 0 && errno != EEXIST) {
-            if (rules_out_writing_in_place(errno)) {
-                return Result<void>(Error{error_text(errno)});
-            }
+// A file in `folder` that has no name until it is given one (Linux's O_TMPFILE): a save ended
+// while writing it leaves nothing behind. -1 with errno set where the system or the file system
+// has no such files.
+int open_unnamed(const fs::path& folder, mode_t mode) {
+#ifdef O_TMPFILE
+    return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#else
+    (void)folder;
+    (void)mode;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+// Gives an unnamed file a temporary name beside the target, through /proc: linking it by its
+// descriptor alone (AT_EMPTY_PATH) needs a capability an ordinary user lacks. Nothing when that
+// cannot be done.
+std::optional<fs::path> name_unnamed(int descriptor, const fs::path& target) {
+    const std::string by_descriptor = "/proc/self/fd/" + std::to_string(descriptor);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path temporary = temporary_path_beside(target);
+        if (linkat(AT_FDCWD, by_descriptor.c_str(), AT_FDCWD, temporary.c_str(),
+                   AT_SYMLINK_FOLLOW) == 0) {
+            return temporary;
+        }
+        if (errno != EEXIST) {
             return std::nullopt;
         }
     }
+    return std::nullopt;
+}
+
+enum class Naming { Unnamed, Named };
+
+// Makes a fresh file beside the target, gives it the old file's owner, group and permissions
+// when there is an old file, writes `content` into it, flushes it to the disk and leaves it
+// under a temporary name, which it answers. An error ends the save. Nothing when no such file
+// can be made: for Naming::Named the caller then writes in place; for Naming::Unnamed it tries
+// a named file, which meets the same refusals or works where an unnamed one cannot.
+std::optional<Result<fs::path>> write_fresh_file(const fs::path& target,
+                                                 const struct stat* existing,
+                                                 std::string_view content, Naming naming) {
+    // Readable by nobody else until it has the old file's permissions.
+    const mode_t mode = existing != nullptr ? 0600 : 0666;
+    fs::path temporary; // empty while the file has no name
+    int descriptor = -1;
+    int code = 0; // why no file was made
+    if (naming == Naming::Unnamed) {
+        descriptor = open_unnamed(folder_of(target), mode);
+        code = errno;
+    } else {
+        // O_EXCL never reuses a name that is taken; another random one is tried instead.
+        for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+            temporary = temporary_path_beside(target);
+            descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            code = errno;
+            if (descriptor < 0 && code != EEXIST) {
+                break;
+            }
+        }
+    }
     if (descriptor < 0) {
-        return Result<void>(Error{error_text(EEXIST)});
+        if (rules_out_writing_in_place(code) || (naming == Naming::Named && code == EEXIST)) {
+            return Result<fs::path>(Error{error_text(code)});
+        }
+        return std::nullopt;
     }
     Descriptor file(descriptor);
+    const auto discard = [&temporary] {
+        if (!temporary.empty()) {
+            unlink(temporary.c_str());
+        }
+    };
 
     if (existing != nullptr) {
         // Owner first: changing it clears the set-user-id and set-group-id bits.
@@ -170,25 +217,63 @@ std::optional<Result<void>> replace_by_rename(const fs::path& target, const stru
             ((fresh.st_uid == existing->st_uid && fresh.st_gid == existing->st_gid) ||
              fchown(file.get(), existing->st_uid, existing->st_gid) == 0);
         if (!owner_kept || fchmod(file.get(), existing->st_mode & 07777) != 0) {
-            unlink(temporary.c_str());
+            discard();
             return std::nullopt;
         }
     }
 
     Result<void> written = write_all(file.get(), content);
-    if (written.ok() && fsync(file.get()) != 0) {
+    if (written.ok() && save_system_calls().flush(file.get()) != 0) {
         written = Error{error_text(errno)};
+    }
+    if (written.ok() && temporary.empty()) {
+        std::optional<fs::path> named = name_unnamed(file.get(), target);
+        if (!named) {
+            return std::nullopt;
+        }
+        temporary = std::move(*named);
     }
     Result<void> closed = file.close_reporting();
     if (written.ok()) {
         written = closed;
     }
-    if (written.ok() && rename(temporary.c_str(), target.c_str()) != 0) {
-        written = Error{error_text(errno)};
-    }
     if (!written.ok()) {
+        discard();
+        return Result<fs::path>(Error{written.error()});
+    }
+    return Result<fs::path>(temporary);
+}
+
+// Whether a rename refused with `code` still leaves a plain write possible: a bind-mounted file
+// (containers, sandboxed packages) is a mount point, which no rename may replace (EBUSY), and
+// some file systems refuse a rename that would cross from one mount to another (EXDEV).
+bool rename_refused_where_a_write_works(int code) {
+    return code == EBUSY || code == EXDEV;
+}
+
+// The atomic way: a fresh file beside the target takes the target's place in one rename.
+// Nothing when that cannot be done here: the caller then writes in place instead.
+std::optional<Result<void>> replace_by_rename(const fs::path& target, const struct stat* existing,
+                                              std::string_view content) {
+    std::optional<Result<fs::path>> fresh =
+        write_fresh_file(target, existing, content, Naming::Unnamed);
+    if (!fresh) {
+        fresh = write_fresh_file(target, existing, content, Naming::Named);
+    }
+    if (!fresh) {
+        return std::nullopt;
+    }
+    if (!fresh->ok()) {
+        return Result<void>(Error{fresh->error()});
+    }
+    const fs::path& temporary = fresh->value();
+    if (save_system_calls().rename(temporary.c_str(), target.c_str()) != 0) {
+        const int code = errno;
         unlink(temporary.c_str());
-        return written;
+        if (rename_refused_where_a_write_works(code)) {
+            return std::nullopt;
+        }
+        return Result<void>(Error{error_text(code)});
     }
     sync_folder(folder_of(target));
     return Result<void>();
@@ -196,14 +281,26 @@ std::optional<Result<void>> replace_by_rename(const fs::path& target, const stru
 
 } // namespace
 
+SaveSystemCalls& save_system_calls() {
+    static SaveSystemCalls calls{::fsync, ::rename};
+    return calls;
+}
+
 Result<void> replace_file(const fs::path& link_or_target, std::string_view content) {
     const fs::path target = link_target(link_or_target);
     remove_leftovers(target);
 
     // Opening the file for writing asks the system what a plain write would be told: a file the
     // user may not write, a folder, a link loop all fail here, before anything changes. The
-    // file is not truncated yet.
-    Descriptor file(open(link_or_target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    // file is not truncated yet. A regular file is opened as a plain write opens it: without
+    // O_NONBLOCK, a file under a lease (network file systems, file servers) would answer at
+    // once that it is busy rather than wait for the lease to break. Anything else is opened
+    // without blocking, so that a FIFO without a reader fails at once instead of holding the
+    // save for good.
+    struct stat seen {};
+    const bool seen_regular = stat(link_or_target.c_str(), &seen) == 0 && S_ISREG(seen.st_mode);
+    const int blocking = seen_regular ? 0 : O_NONBLOCK;
+    Descriptor file(open(link_or_target.c_str(), O_WRONLY | blocking | O_CLOEXEC | O_NOCTTY));
     if (!file.is_open()) {
         if (errno != ENOENT) {
             return Error{error_text(errno)};

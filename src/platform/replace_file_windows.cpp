@@ -7,7 +7,8 @@
 #include "platform/windows_api.h"
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -51,30 +52,23 @@ fs::path folder_of(const fs::path& target) {
 }
 
 fs::path temporary_path_beside(const fs::path& target) {
-    static std::atomic<std::uint64_t> counter{0};
-    return folder_of(target) /
-           temporary_name(target.filename().native(), GetCurrentProcessId(), counter.fetch_add(1));
+    return folder_of(target) / temporary_name(target.filename().native());
 }
 
-bool process_has_ended(std::uint64_t id) {
-    if (id > MAXDWORD) {
-        return false;
-    }
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
-    if (process == nullptr) {
-        // Access denied means a process that runs under another account.
-        return GetLastError() == ERROR_INVALID_PARAMETER;
-    }
-    DWORD exit_code = 0;
-    const bool ended =
-        GetExitCodeProcess(process, &exit_code) != FALSE && exit_code != STILL_ACTIVE;
-    CloseHandle(process);
-    return ended;
+// How long ago `time` was, by the system clock.
+std::chrono::nanoseconds age_of(const FILETIME& time) {
+    FILETIME now_time{};
+    GetSystemTimeAsFileTime(&now_time);
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<std::int64_t>(t.dwHighDateTime) << 32) |
+               static_cast<std::int64_t>(t.dwLowDateTime);
+    };
+    return std::chrono::nanoseconds((ticks(now_time) - ticks(time)) * 100); // 100 ns ticks
 }
 
-// A save killed between writing its temporary file and moving it leaves that file behind. Such
-// files of ended processes (and of this one: its saves of one target never overlap) are
-// removed; those of a process still running may be a save in progress and stay.
+// A save killed between writing its temporary file and moving it leaves that file behind. Only
+// files older than any save takes are removed: a younger one may belong to a save under way in
+// another instance, here or on another machine sharing a redirected roaming folder.
 void remove_leftovers(const fs::path& target) {
     const std::wstring target_name = target.filename().native();
     const fs::path pattern = folder_of(target) / (L"." + target_name + L".*.tmp");
@@ -84,11 +78,10 @@ void remove_leftovers(const fs::path& target) {
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
-    const std::uint64_t own_process = GetCurrentProcessId();
     do {
-        const std::optional<std::uint64_t> owner =
-            temporary_name_owner(found.cFileName, target_name);
-        if (owner && (*owner == own_process || process_has_ended(*owner))) {
+        const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (!folder && is_temporary_name(found.cFileName, target_name) &&
+            age_of(found.ftLastWriteTime) > leftover_age) {
             DeleteFileW((folder_of(target) / found.cFileName).c_str());
         }
     } while (FindNextFileW(search, &found) != FALSE);

@@ -1,6 +1,9 @@
 #include "platform/temporary_name.h"
 
-#include <string>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <random>
 #include <string_view>
 
 namespace vantory::platform {
@@ -11,60 +14,58 @@ SystemPath ascii(std::string_view text) {
     return SystemPath(text.begin(), text.end());
 }
 
-// Reads a run of decimal digits at `at`, moving past it; nothing when there is none or it
-// would not fit.
-std::optional<std::uint64_t> read_decimal(const SystemPath& text, std::size_t& at) {
-    const std::size_t start = at;
-    std::uint64_t number = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        const auto digit = static_cast<std::uint64_t>(text[at] - '0');
-        if (number > (UINT64_MAX - digit) / 10) {
-            return std::nullopt;
-        }
-        number = number * 10 + digit;
-    }
-    if (at == start) {
-        return std::nullopt;
-    }
-    return number;
+std::uint64_t random_number() {
+    std::random_device source;
+    return (static_cast<std::uint64_t>(source()) << 32) ^ source();
 }
 
-bool read_literal(const SystemPath& text, std::size_t& at, const SystemPath& literal) {
-    if (text.compare(at, literal.size(), literal) != 0) {
-        return false;
-    }
-    at += literal.size();
-    return true;
+// Exactly 16 digits, leading zeros kept.
+std::string hexadecimal(std::uint64_t number) {
+    std::array<char, 16> digits{};
+    const auto [end, error] =
+        std::to_chars(digits.data(), digits.data() + digits.size(), number, 16);
+    const auto length = static_cast<std::size_t>(end - digits.data());
+    return std::string(digits.size() - length, '0') + std::string(digits.data(), length);
+}
+
+bool is_hexadecimal_digit(SystemPath::value_type unit) {
+    return (unit >= '0' && unit <= '9') || (unit >= 'a' && unit <= 'f');
 }
 
 } // namespace
 
-SystemPath temporary_name(const SystemPath& target_name, std::uint64_t process,
-                          std::uint64_t counter) {
+SystemPath temporary_name(const SystemPath& target_name) {
     // Built piece by piece: a chain of + makes GCC 12 at -O3 warn falsely (-Wrestrict).
     SystemPath name = ascii(".");
     name += target_name;
     name += ascii(".");
-    name += ascii(std::to_string(process));
-    name += ascii(".");
-    name += ascii(std::to_string(counter));
+    name += ascii(hexadecimal(random_number()));
     name += ascii(".tmp");
     return name;
 }
 
-std::optional<std::uint64_t> temporary_name_owner(const SystemPath& name,
-                                                  const SystemPath& target_name) {
-    std::size_t at = 0;
-    if (!read_literal(name, at, ascii(".")) || !read_literal(name, at, target_name) ||
-        !read_literal(name, at, ascii("."))) {
-        return std::nullopt;
+bool is_temporary_name(const SystemPath& name, const SystemPath& target_name) {
+    const SystemPath prefix = ascii(".") + target_name + ascii(".");
+    const SystemPath suffix = ascii(".tmp");
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix)) {
+        return false;
     }
-    const std::optional<std::uint64_t> process = read_decimal(name, at);
-    if (!process || !read_literal(name, at, ascii(".")) || !read_decimal(name, at) ||
-        !read_literal(name, at, ascii(".tmp")) || at != name.size()) {
-        return std::nullopt;
+    // The random digits, or the process id and counter of an earlier version's name.
+    const auto middle = std::basic_string_view<SystemPath::value_type>(name).substr(
+        prefix.size(), name.size() - prefix.size() - suffix.size());
+    bool dotted_before = true;
+    for (const SystemPath::value_type unit : middle) {
+        const bool dot = unit == '.';
+        if (!dot && !is_hexadecimal_digit(unit)) {
+            return false;
+        }
+        if (dot && dotted_before) {
+            return false;
+        }
+        dotted_before = dot;
     }
-    return process;
+    return !dotted_before;
 }
 
 } // namespace vantory::platform

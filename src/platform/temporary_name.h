@@ -2,19 +2,23 @@
 
 #include "platform/system_path.h"
 
-#include <cstdint>
-#include <optional>
+#include <chrono>
 
 namespace vantory::platform {
 
-// The name of the file a save writes beside `target_name` before it takes the target's place:
-// ".<target name>.<process id>.<counter>.tmp". The process id tells whose it is.
-SystemPath temporary_name(const SystemPath& target_name, std::uint64_t process,
-                          std::uint64_t counter);
+// The name of a file a save writes beside `target_name` before it takes the target's place:
+// ".<target name>.<16 random hexadecimal digits>.tmp". Random rather than made of the process
+// id: instances in other PID namespaces (sandboxed packages) or on other machines sharing the
+// folder (a network home folder, a redirected roaming folder) can have the same id.
+SystemPath temporary_name(const SystemPath& target_name);
 
-// The process id in `name` when `name` is such a temporary name for `target_name`; nothing for
-// any other name.
-std::optional<std::uint64_t> temporary_name_owner(const SystemPath& name,
-                                                  const SystemPath& target_name);
+// Whether `name` is such a name for `target_name`, or one of the earlier
+// ".<target name>.<process id>.<counter>.tmp".
+bool is_temporary_name(const SystemPath& name, const SystemPath& target_name);
+
+// No save takes this long between making its temporary file and renaming it, so a temporary
+// file last written longer ago than this was left by a save that ended, and may be removed.
+// Whose it is cannot be told: another instance, on this machine or another, may be saving.
+inline constexpr std::chrono::minutes leftover_age{10};
 
 } // namespace vantory::platform

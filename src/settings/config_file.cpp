@@ -34,8 +34,9 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
     return bytes;
 }
 
-// Two saves can be in flight at once (one per press of Save); each must replace the file
-// whole, one after the other.
+// The program's saves already run one after another on the task runner's serial queue, in the
+// order Save was pressed. replace_file is not safe against a second writer of the same file, so
+// the lock keeps that so for any other caller too.
 std::mutex save_mutex;
 
 } // namespace

@@ -125,8 +125,15 @@ bool ConfigReader::end_array() {
     return true;
 }
 
-bool ConfigReader::parse_error(std::size_t, const std::string&,
-                               const nlohmann::detail::exception&) {
+bool ConfigReader::parse_error(std::size_t position, const std::string& last_token,
+                               const nlohmann::detail::exception& error) {
+    // The library's id for a number that overflows a double. `position` is just past it.
+    constexpr int number_overflow = 406;
+    if (error.id == number_overflow && depth_ > 0 && !value_belongs_to_record() &&
+        last_token.size() <= position) {
+        skippable_number_ = TextSpan{position - last_token.size(), last_token.size()};
+    }
+    // Going on is not an option: a true here ends the parse as a success at this point.
     return false;
 }
 

@@ -17,6 +17,15 @@ public:
     // The record once parsing has succeeded; nothing when a required key was missing.
     std::optional<AppConfig> result() const;
 
+    // Where parsing stopped at a number too large for a double that the record would have
+    // skipped anyway (one under an unknown key): the library can only give up there, so the
+    // caller puts a zero in its place and reads the text again. Nothing after any other stop.
+    struct TextSpan {
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
+    std::optional<TextSpan> skippable_number() const { return skippable_number_; }
+
     bool null() override;
     bool boolean(bool value) override;
     bool number_integer(number_integer_t value) override;
@@ -48,6 +57,7 @@ private:
     AppConfig config_;
     bool has_scan_filter_ = false;
     bool has_unit_ = false;
+    std::optional<TextSpan> skippable_number_;
 };
 
 } // namespace vantory

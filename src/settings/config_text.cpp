@@ -7,6 +7,21 @@
 
 namespace vantory {
 
+namespace {
+
+// What JSON allows in a number; a span that holds anything else is not one the reader saw.
+bool is_number_text(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789+-.eE") == std::string_view::npos;
+}
+
+std::string zero_padded(std::size_t length) {
+    std::string zero(length, ' ');
+    zero.front() = '0';
+    return zero;
+}
+
+} // namespace
+
 std::string config_to_text(const AppConfig& config) {
     const nlohmann::ordered_json record = {
         {"scan_filter", config.scan_filter},
@@ -27,18 +42,30 @@ std::optional<AppConfig> config_from_text(std::string_view text) {
         !platform::is_valid_utf8(text)) {
         return std::nullopt;
     }
-    ConfigReader reader;
+    // Made only when an unknown key holds a number too large for a double (1e400): that number
+    // becomes a zero padded with blanks, which the reader skips like any unknown value.
+    std::string patched;
+    std::string_view input = text;
     try {
-        const bool parsed =
-            nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json,
-                                      /*strict=*/true, /*ignore_comments=*/false);
-        if (!parsed) {
-            return std::nullopt;
+        while (true) {
+            ConfigReader reader;
+            if (nlohmann::json::sax_parse(input, &reader, nlohmann::json::input_format_t::json,
+                                          /*strict=*/true, /*ignore_comments=*/false)) {
+                return reader.result();
+            }
+            const std::optional<ConfigReader::TextSpan> number = reader.skippable_number();
+            if (!number || !is_number_text(input.substr(number->start, number->length))) {
+                return std::nullopt;
+            }
+            if (patched.empty()) {
+                patched = std::string(text);
+            }
+            patched.replace(number->start, number->length, zero_padded(number->length));
+            input = patched;
         }
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    return reader.result();
 }
 
 } // namespace vantory

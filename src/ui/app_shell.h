@@ -25,7 +25,8 @@ public:
     // `default_handler`, which must outlive it, and scans with `walk`.
     explicit AppShell(DefaultHandler& default_handler, QObject* parent = nullptr);
     AppShell(DefaultHandler& default_handler, TaskRunner::Walk walk, QObject* parent = nullptr);
-    // Returns at once, even while a walk is blocked in a system call (see ~TaskRunner).
+    // Never waits for a scan, even one blocked in a system call; finishes the saves and deletions
+    // asked for before (see ~TaskRunner).
     ~AppShell() override;
 
     MainWindow& window() const { return *window_; }

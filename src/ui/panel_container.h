@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/panel_style.h"
+#include "ui/panel_appearance.h"
 
 #include <QWidget>
 

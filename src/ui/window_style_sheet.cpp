@@ -1,6 +1,6 @@
 #include "ui/window_style_sheet.h"
 
-#include "ui/panel_style.h"
+#include "ui/panel_appearance.h"
 #include "ui/theme.h"
 
 namespace vantory::ui {

@@ -144,13 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
              {row("5.00 GB - C:\\x\\big.iso", "C:\\x\\big.iso", dark, plain),
               row("0.00 GB - C:\\x\\tiny", "C:\\x\\tiny", light, plain)},
              std::nullopt}},
-        ViewCase{"every file row that shows the waiting text asks",
-                 listing(with_repeated_text(), SizeUnit::MB, "/d/a.txt"),
+        ViewCase{"the waiting file's row asks",
+                 listing(with_repeated_text(), SizeUnit::MB, "/d/b.txt"),
                  {"Found 4 items:",
-                  {row("0.00 MB - /d/a.txt", "/d/a.txt", dark, asking),
+                  {row("0.00 MB - /d/a.txt", "/d/a.txt", dark, plain),
                    row("[DIR] /d/sub", "/d/sub", light, no_buttons),
-                   row("0.00 MB - /d/a.txt", "/d/a.txt", dark, asking),
-                   row("0.00 MB - /d/b.txt", "/d/b.txt", light, plain)},
+                   row("0.00 MB - /d/a.txt", "/d/a.txt", dark, plain),
+                   row("0.00 MB - /d/b.txt", "/d/b.txt", light, asking)},
                   std::nullopt}},
         ViewCase{"a folder with the waiting text does not ask",
                  listing(with_repeated_text(), SizeUnit::MB, "/d/sub"),
@@ -244,6 +244,39 @@ TEST(FileScanView, EachRowCarriesTheSystemPathOfItsOwnEntry) {
     FileScanRow same_place = view.rows[1];
     same_place.stripe = view.rows[0].stripe;
     EXPECT_NE(same_place, view.rows[0]);
+}
+
+// Of two rows that show the same text, only the one whose Delete was pressed asks, so Yes can
+// only be pressed in the row of the file it removes.
+TEST(FileScanView, OnlyTheRowOfTheWaitingEntryAsksWhenTwoShowTheSameText) {
+    const testing::NameWithoutText name = testing::name_without_text("/d/a", ".txt");
+    const EntryPath without_text{name.text, name.system};
+    const EntryPath named_by_the_text{name.text, platform::system_path_from_text(name.text)};
+    const std::vector<FileInfo> files = {
+        FileInfo{without_text.text, 10, false, 7, without_text.system},
+        FileInfo{named_by_the_text.text, 10, false, 7, named_by_the_text.system}};
+    const struct {
+        std::string label;
+        EntryPath pending;
+        std::vector<RowActions> expected;
+    } cases[] = {
+        {"the name that is not text", without_text, {asking, plain}},
+        {"the name that is the text", named_by_the_text, {plain, asking}},
+        {"the shared text with a system path of neither", EntryPath{name.text, {}}, {plain, plain}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.label);
+        App app = listing(files);
+        app.pending_delete = each.pending;
+
+        const FileScanView view = file_scan_view(app);
+
+        std::vector<RowActions> actions;
+        for (const FileScanRow& shown : view.rows) {
+            actions.push_back(shown.actions);
+        }
+        EXPECT_EQ(actions, each.expected);
+    }
 }
 
 } // namespace

@@ -12,12 +12,15 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace vantory {
 namespace {
@@ -342,6 +345,37 @@ TEST(TaskRunnerTest, SavesInQuickSuccessionEndWithTheLastOneInTheFile) {
             << std::get<ConfigSaved>(m).result.error();
     }
     EXPECT_EQ(load_config().scan_filter, "*.f" + std::to_string(saves - 1));
+}
+
+// Save pressed a few times and deletions confirmed just before the window closes: closing
+// waits until the file holds the last settings and every file is gone.
+TEST(TaskRunnerTest, ClosingFinishesTheSavesAndDeletionsAskedForBefore) {
+    TempTree tree;
+    const testing::ScopedUserFolders folders(tree.root(), tree.at("home"));
+    if (!folders.redirected()) {
+        GTEST_SKIP() << testing::not_redirected_reason;
+    }
+    std::vector<std::string> doomed;
+    for (int i = 0; i < 20; ++i) {
+        doomed.push_back(tree.file("doomed-" + std::to_string(i) + ".txt", "x").string());
+    }
+    Inbox inbox;
+    {
+        TaskRunner runner(inbox.deliver());
+        for (const char* filter : {"*.aaa", "*.bbb", "*.ccc"}) {
+            AppConfig settings;
+            settings.scan_filter = filter;
+            runner.start(SaveConfigTask{settings});
+        }
+        for (const std::string& path : doomed) {
+            runner.start(DeleteFileTask{EntryPath{path, platform::system_path_from_text(path)}});
+        }
+    }
+
+    EXPECT_EQ(load_config().scan_filter, "*.ccc");
+    for (const std::string& path : doomed) {
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    }
 }
 
 TEST(TaskRunnerTest, DeletingTheSameFileTwiceSucceedsOnceThenReportsTheSystemError) {

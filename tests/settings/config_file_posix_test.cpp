@@ -3,9 +3,12 @@
 // permission bits, a killed process and a user without a password entry.
 
 #include "config_file_fixture.h"
+#include "platform/temporary_name.h"
 #include "settings/config_file.h"
 #include "settings/config_text.h"
+#include "support/file_times.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -118,7 +121,13 @@ TEST_F(ConfigFile, ProcessKilledDuringSavesLeavesOneWholeText) {
         waitpid(saver, &status, 0);
         EXPECT_TRUE(whole_texts.contains(read_file(settings())));
     }
-    // Whatever temporary file a killed save left behind, the next save clears it away.
+    // Whatever temporary file a killed save left behind, a save clears it away once it is older
+    // than any save takes.
+    for (const std::string& name : names_in(folder())) {
+        testing::set_last_write_time(folder() / name, std::chrono::system_clock::now() -
+                                                          platform::leftover_age -
+                                                          std::chrono::minutes(1));
+    }
     ASSERT_TRUE(save_config(first).ok());
     EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
 }

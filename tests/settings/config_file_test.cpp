@@ -1,11 +1,14 @@
 #include "config_file_fixture.h"
 #include "platform/platform.h"
+#include "platform/temporary_name.h"
 #include "settings/config_file.h"
 #include "settings/config_text.h"
 #include "settings/rejected_config_texts.h"
+#include "support/file_times.h"
 #include "support/links.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -100,6 +103,51 @@ TEST_F(ConfigFile, SaveReplacesTheFileAndLeavesNoTemporaryFileBehind) {
     }
     EXPECT_EQ(read_file(settings()), config_to_text(config_with_filter("*")));
     EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
+}
+
+// Temporary files beside the settings file, some left by ended saves long ago, some just
+// written (by a save under way in another instance, which may even have this process's id in
+// another PID namespace), and some that only look alike.
+TEST_F(ConfigFile, OnlyTemporaryFilesOlderThanAnySaveTakesAreRemoved) {
+    struct Leftover {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    const std::vector<Leftover> leftovers = {
+        {".settings.json.0123456789abcdef.tmp", true, true},
+        {".settings.json.fedcba9876543210.tmp", false, false},
+        {".settings.json.1.0.tmp", true, true},   // an earlier version's name, of process 1
+        {".settings.json.1.3.tmp", false, false}, // another instance that is process 1 too
+        {".settings.json.tmp", true, false},
+        {".settings.json.x.tmp", true, false},
+        {".settings.json..tmp", true, false},
+        {"settings.json.0123456789abcdef.tmp", true, false},
+        {".other.json.0123456789abcdef.tmp", true, false},
+        {".settings.json.0123456789abcdef.tmp.bak", true, false},
+    };
+    const auto now = std::chrono::system_clock::now();
+    const auto long_ago = now - platform::leftover_age - std::chrono::minutes(1);
+    const auto a_moment_ago = now - std::chrono::seconds(5);
+    std::set<std::string> expected = {"settings.json"};
+    for (const Leftover& each : leftovers) {
+        const fs::path path = tree.file("vantory/" + each.name, "partial");
+        testing::set_last_write_time(path, each.old ? long_ago : a_moment_ago);
+        if (!each.removed) {
+            expected.insert(each.name);
+        }
+    }
+    // A folder of such a name is no file a save left.
+    const fs::path folder_alike = folder() / ".settings.json.00000000000000aa.tmp";
+    fs::create_directory(folder_alike);
+    testing::set_last_write_time(folder_alike, long_ago);
+    expected.insert(folder_alike.filename().string());
+
+    const Result<void> saved = save_config(config_with_filter("*.new"));
+
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    EXPECT_EQ(names_in(folder()), expected);
+    EXPECT_EQ(load_config(), config_with_filter("*.new"));
 }
 
 TEST_F(ConfigFile, SaveThroughALinkWritesTheFileItNamesAndKeepsTheLink) {

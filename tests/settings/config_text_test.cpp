@@ -168,6 +168,13 @@ TEST(ConfigText, ReadsEveryValidShape) {
          R"({"version": 2, "scan_filter": "*", "list": [1, [2, {"a": null}]], "unit": "MB",)"
          R"( "nested": {"x": true, "x": false}, "f": -1.5e3, "s": "t", "n": null})",
          AppConfig{}},
+        {"a number too large for a double under an unknown key",
+         R"({"scan_filter":"*.txt","unit":"KB","x":1e400})",
+         make_config("*.txt", SizeUnit::KB, "", SortOrder::NameAZ)},
+        {"several such numbers, nested, negative, and as 400 digits",
+         R"({"a": [-1e400, {"b": 2E+999}], "scan_filter": "*.c", "c": )" + std::string(400, '9') +
+             R"(, "unit": "GB", "default_sort": "Newest"})",
+         make_config("*.c", SizeUnit::GB, "", SortOrder::Newest)},
         {"compact on one line", R"({"scan_filter":"a","unit":"KB"})",
          make_config("a", SizeUnit::KB, "", SortOrder::NameAZ)},
         {"CRLF, tabs and surrounding whitespace",

@@ -70,6 +70,12 @@ inline const std::vector<RejectedText>& rejected_config_texts() {
         {"malformed unknown value", R"({"scan_filter": "*", "unit": "MB", "x": [1, }})"},
         {"number with a leading zero", R"({"scan_filter": "*", "unit": "MB", "x": 01})"},
         {"NaN", R"({"scan_filter": "*", "unit": "MB", "x": NaN})"},
+        {"number too large for a double as a known value",
+         R"({"scan_filter": "*", "unit": "MB", "default_sort": 1e400})"},
+        {"number too large for a double as the whole text", "1e400"},
+        {"malformed text after a number too large for a double",
+         R"({"scan_filter": "*", "unit": "MB", "x": 1e400, })"},
+        {"number too large for a double after the record", default_config_text + " 1e400"},
         {"cut short, as after a failed write", default_config_text.substr(0, 40)},
         {"missing closing brace", default_config_text.substr(0, default_config_text.size() - 1)},
     };

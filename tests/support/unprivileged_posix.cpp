@@ -22,10 +22,13 @@ std::optional<UserIds> unprivileged_user() {
     return UserIds{nobody->pw_uid, nobody->pw_gid};
 }
 
-std::optional<std::string> run_unprivileged(const std::function<std::string()>& body) {
-    const std::optional<UserIds> user = unprivileged_user();
+namespace {
+
+// `user`: the one the child takes on, or nothing to keep the current one.
+std::optional<std::string> run_forked(const std::function<std::string()>& body,
+                                      const std::optional<UserIds>& user) {
     int channel[2];
-    if (!user || pipe(channel) != 0) {
+    if (pipe(channel) != 0) {
         return std::nullopt;
     }
     const pid_t child = fork();
@@ -36,7 +39,7 @@ std::optional<std::string> run_unprivileged(const std::function<std::string()>& 
     }
     if (child == 0) {
         close(channel[0]);
-        if (running_as_root() &&
+        if (user && running_as_root() &&
             (setgroups(0, nullptr) != 0 || setgid(user->group) != 0 || setuid(user->user) != 0)) {
             _exit(2);
         }
@@ -64,6 +67,20 @@ std::optional<std::string> run_unprivileged(const std::function<std::string()>& 
         return std::nullopt;
     }
     return answer;
+}
+
+} // namespace
+
+std::optional<std::string> run_unprivileged(const std::function<std::string()>& body) {
+    const std::optional<UserIds> user = unprivileged_user();
+    if (!user) {
+        return std::nullopt;
+    }
+    return run_forked(body, user);
+}
+
+std::optional<std::string> run_in_child(const std::function<std::string()>& body) {
+    return run_forked(body, std::nullopt);
 }
 
 } // namespace vantory::testing

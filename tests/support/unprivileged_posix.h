@@ -24,4 +24,8 @@ bool running_as_root();
 // Nothing when the child could not take that user or did not end normally.
 std::optional<std::string> run_unprivileged(const std::function<std::string()>& body);
 
+// Runs `body` in a child process as the current user, for what must not touch the test process
+// (ending abruptly, entering namespaces of its own). Nothing when it did not end normally.
+std::optional<std::string> run_in_child(const std::function<std::string()>& body);
+
 } // namespace vantory::testing

@@ -1,4 +1,4 @@
-#include "ui/panel_style.h"
+#include "ui/panel_appearance.h"
 #include "ui_test_support.h"
 
 #include <QAbstractItemView>

@@ -249,13 +249,19 @@ void RowActionsTest::each_row_deletes_its_own_file_when_two_names_show_the_same_
         QCOMPARE(row_label(row), "0.00 MB - " + text);
     }
 
+    // The last row first: only it asks, though the row above shows the same text.
     for (int remaining = 2; remaining > 0; --remaining) {
-        QWidget* first_row = visible_rows(fixture.window()).value(0);
-        const fs::path shown(fixture.shell.state().files.front().system_path);
+        const QList<QWidget*> rows = visible_rows(fixture.window());
+        QWidget* last_row = rows.value(remaining - 1);
+        const fs::path shown(fixture.shell.state().files.back().system_path);
         const fs::path other = shown == without_text ? named_by_the_text : without_text;
 
-        QVERIFY(click(button_in(first_row, "Delete")));
-        QVERIFY(click(button_in(first_row, "Yes, Delete")));
+        QVERIFY(click(button_in(last_row, "Delete")));
+        QCOMPARE(visible_buttons(last_row), confirmation_buttons);
+        if (remaining == 2) {
+            QCOMPARE(visible_buttons(rows.value(0)), plain_buttons);
+        }
+        QVERIFY(click(button_in(last_row, "Yes, Delete")));
 
         QTRY_COMPARE(status_text(fixture.window()), "Successfully deleted: " + text);
         QVERIFY(!fs::exists(shown));

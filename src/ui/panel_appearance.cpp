@@ -1,4 +1,4 @@
-#include "ui/panel_style.h"
+#include "ui/panel_appearance.h"
 
 namespace vantory::ui {
 
