@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -45,6 +46,9 @@ ResultList::ResultList(MessageSink send, QWidget* parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The area draws no focus of its own, so Tab would stop on it unseen. The rows' buttons
+    // still scroll it as the focus reaches them, and the wheel and the scroll bar still work.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     // The panel's own background shows through the list.
     scroll_->viewport()->setAutoFillBackground(false);
     frame->addWidget(scroll_);
@@ -108,6 +112,12 @@ void ResultList::render(const FileScanView& view) {
         set_text_if_different(more_items_, to_qstring(*view.more));
     }
     more_items_->setVisible(view.more.has_value());
+
+    // The scroll position belongs to the list it was taken in; another list starts at the top.
+    if (drawn_list_ != view.list_number) {
+        scroll_->verticalScrollBar()->setValue(0);
+        drawn_list_ = view.list_number;
+    }
 }
 
 } // namespace vantory::ui
