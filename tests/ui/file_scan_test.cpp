@@ -1,6 +1,7 @@
 #include "support/waiting.h"
 #include "ui_test_support.h"
 
+#include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -26,6 +27,7 @@ private slots:
     void start_scan_on_a_bad_folder_reports_and_keeps_the_list();
     void keyboard_focus_moves_between_start_and_stop();
     void a_double_click_on_start_does_not_stop_the_scan();
+    void an_open_pick_list_closes_when_its_control_moves_as_the_scan_ends();
     void a_new_list_starts_at_the_top_and_a_deletion_keeps_the_place_data();
     void a_new_list_starts_at_the_top_and_a_deletion_keeps_the_place();
 };
@@ -217,6 +219,32 @@ void FileScanTest::a_double_click_on_start_does_not_stop_the_scan() {
     QTest::mouseClick(fixture.window().windowHandle(), Qt::LeftButton, {}, on_start);
     QVERIFY(!fixture.shell.state().is_scanning);
     QCOMPARE(status_text(fixture.window()), QStringLiteral("Scan stopped."));
+}
+
+void FileScanTest::an_open_pick_list_closes_when_its_control_moves_as_the_scan_ends() {
+    QTemporaryDir tree;
+    HeldScanFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
+    retype(find<QLineEdit>(fixture.window(), "scanPathInput"), tree.path());
+    QVERIFY(click(find<QPushButton>(fixture.window(), "startScanButton")));
+    auto* picker = find<QComboBox>(fixture.window(), "sortPicker");
+    const int scanning_x = picker->x();
+    picker->showPopup();
+    QTRY_VERIFY(picker->view()->isVisible());
+
+    fixture.release->open();
+
+    QTRY_VERIFY(!fixture.shell.state().is_scanning);
+    QTRY_VERIFY(picker->x() < scanning_x);
+    QTRY_VERIFY(!picker->view()->isVisible());
+    QCOMPARE(fixture.shell.state().sort_order, SortOrder::NameAZ);
+    // Opened again, it opens under the control where it now is.
+    picker->showPopup();
+    QTRY_VERIFY(picker->view()->isVisible());
+    const QPoint list_at = picker->view()->mapToGlobal(QPoint(0, 0));
+    QVERIFY(qAbs(list_at.x() - picker->mapToGlobal(QPoint(0, 0)).x()) < 10);
+    picker->hidePopup();
 }
 
 void FileScanTest::a_new_list_starts_at_the_top_and_a_deletion_keeps_the_place_data() {
