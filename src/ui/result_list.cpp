@@ -15,6 +15,8 @@ namespace vantory::ui {
 namespace {
 
 constexpr int list_height = 400;
+// However small the window, the list shows at least this many rows.
+constexpr int least_rows_shown = 5;
 // Rows made per idle moment: small enough to keep each moment well inside one frame.
 constexpr std::size_t rows_per_idle_batch = 20;
 
@@ -92,6 +94,10 @@ void ResultList::ensure_rows(std::size_t count) {
         // Hidden explicitly, so the layout does not show a row that holds no entry yet.
         row->hide();
         rows_layout_->insertWidget(static_cast<int>(rows_.size()), row);
+        if (rows_.empty()) {
+            scroll_->setMinimumHeight(
+                std::min(list_height, least_rows_shown * row->sizeHint().height()));
+        }
         rows_.push_back(row);
     }
 }

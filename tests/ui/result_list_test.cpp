@@ -242,7 +242,7 @@ void ResultListTest::list_is_400_high_and_gives_way_in_a_short_window_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("full_height");
     QTest::newRow("1024 x 768") << 768 << "Scan complete!" << true;
-    QTest::newRow("a short window") << 500 << "Scan complete!" << false;
+    QTest::newRow("a short window") << 560 << "Scan complete!" << false;
     QTest::newRow("a status over several lines")
         << 768 << QString("Opened folder for: /data/file-299.txt ").repeated(12) << false;
 }
