@@ -7,6 +7,7 @@
 #include "scan/sort_order.h"
 #include "settings/app_config.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct App {
     // The most recently accepted scan. Its result is applied only while is_scanning is set;
     // results of stopped or superseded scans are dropped.
     ScanId current_scan = 0;
+
+    // Counts the lists shown so far. A scan result or a new order is a new list, which the
+    // screen shows from its first row; a deletion leaves the list where the reader was.
+    std::uint64_t list_number = 0;
 
     friend bool operator==(const App&, const App&) = default;
 };

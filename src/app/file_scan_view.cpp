@@ -1,5 +1,6 @@
 #include "app/file_scan_view.h"
 
+#include "app/shown_path.h"
 #include "scan/size_text.h"
 
 #include <algorithm>
@@ -32,14 +33,17 @@ FileScanView file_scan_view(const App& app) {
     if (app.files.empty()) {
         return view;
     }
+    view.list_number = app.list_number;
     view.found = "Found " + std::to_string(app.files.size()) + " items:";
     const std::size_t shown = std::min(app.files.size(), max_list_rows);
     view.rows.reserve(shown);
     for (std::size_t i = 0; i < shown; ++i) {
         const FileInfo& entry = app.files[i];
         // The unit saved in the settings, not the draft on the Settings screen.
-        view.rows.push_back({entry_row_text(entry, app.config.unit),
+        // The row text's own part before the path holds nothing that shown_path() changes.
+        view.rows.push_back({shown_path(entry_row_text(entry, app.config.unit)),
                              {entry.path, entry.system_path},
+                             shown_path(entry.path),
                              stripe_for_row(i),
                              row_actions(entry, app.pending_delete)});
     }

@@ -25,9 +25,11 @@ enum class RowActions : std::uint8_t {
 
 // One row of the list, as it is drawn.
 struct FileScanRow {
-    std::string text; // shown whole, even where the widget shortens it to fit
-    // The entry the buttons act on and name; its system path, not its text, says which file.
+    // Shown whole, even where the widget shortens it to fit; its path as shown_path() shows it.
+    std::string text;
+    // The entry the buttons act on; its system path, not its text, says which file.
     EntryPath entry;
+    std::string shown_path; // the entry's path as the buttons name it to a screen reader
     PanelStyle stripe = PanelStyle::StripeDark;
     RowActions actions = RowActions::None;
 
@@ -41,6 +43,8 @@ struct FileScanView {
     std::optional<std::string> found;
     std::vector<FileScanRow> rows;
     std::optional<std::string> more; // "... and {m} more items" after the last row
+    // Changes with every new list (App::list_number); the list then starts from its first row.
+    std::uint64_t list_number = 0;
 
     friend bool operator==(const FileScanView&, const FileScanView&) = default;
 };

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "app/shown_path.h"
+
 #include <string>
 #include <string_view>
 
 // The texts of the status line, in one place so that the window and the tests agree on them.
-// Those about the scan root are shared with vantory-scan, in scan/root_check.h.
+// Those about the scan root are shared with vantory-scan, in scan/root_check.h. A path in them
+// is shown as shown_path() shows it, so that it reads as one line in its stored order.
 namespace vantory::status {
 
 inline std::string welcome(std::string_view scan_path) {
-    return "Welcome! Ready to scan: " + std::string(scan_path);
+    return "Welcome! Ready to scan: " + shown_path(scan_path);
 }
 inline constexpr std::string_view back_on_main_menu = "Welcome to Vantory!";
 inline constexpr std::string_view scanning = "Scanning... (limited to 10,000 files)";
@@ -23,17 +26,17 @@ inline std::string save_error(std::string_view error) {
 }
 inline constexpr std::string_view waiting_for_confirmation = "Waiting for confirmation...";
 inline std::string deleting(std::string_view path) {
-    return "Deleting " + std::string(path) + "...";
+    return "Deleting " + shown_path(path) + "...";
 }
 inline constexpr std::string_view deletion_cancelled = "Deletion cancelled.";
 inline std::string deleted(std::string_view path) {
-    return "Successfully deleted: " + std::string(path);
+    return "Successfully deleted: " + shown_path(path);
 }
 inline std::string delete_error(std::string_view error) {
     return "Failed to delete file: " + std::string(error);
 }
 inline std::string opened_folder(std::string_view path) {
-    return "Opened folder for: " + std::string(path);
+    return "Opened folder for: " + shown_path(path);
 }
 
 } // namespace vantory::status

@@ -75,6 +75,7 @@ struct Handlers {
         sort_files(files, app.sort_order);
         app.status = scan_summary(files, app.config.unit);
         app.files = std::move(files);
+        app.list_number += 1;
         return {};
     }
 
@@ -186,6 +187,7 @@ struct Handlers {
     MaybeTask operator()(SortChanged& message) {
         app.sort_order = message.order;
         sort_files(app.files, app.sort_order);
+        app.list_number += 1;
         return {};
     }
 

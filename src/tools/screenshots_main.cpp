@@ -85,6 +85,20 @@ bool save(AppShell& shell, const QString& folder, const char* name) {
     return true;
 }
 
+// Qt's offscreen screen is 800 x 800 unless told otherwise, and the window fits itself to its
+// screen. The screenshots show it as it opens on a common 1280 x 1024 desktop.
+bool use_a_desktop_sized_offscreen_screen(const QString& folder) {
+    const QString config = folder + QStringLiteral("/offscreen.json");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1280, )"
+                   R"("height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0) {
+        return false;
+    }
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    return true;
+}
+
 const vantory::FileInfo* first_file(const App& app) {
     for (const vantory::FileInfo& entry : app.files) {
         if (!entry.is_dir) {
@@ -101,13 +115,16 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
     QTemporaryDir settings_home;
     QTemporaryDir sample_root;
     if (!settings_home.isValid() || !sample_root.isValid()) {
         std::fprintf(stderr, "Error: cannot create a temporary folder\n");
+        return 1;
+    }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((platform.isEmpty() || platform == "offscreen") &&
+        !use_a_desktop_sized_offscreen_screen(sample_root.path())) {
+        std::fprintf(stderr, "Error: cannot write the offscreen screen's settings\n");
         return 1;
     }
     qputenv("HOME", settings_home.path().toUtf8());

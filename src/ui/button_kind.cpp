@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QStyle>
 
 namespace vantory::ui {
@@ -40,6 +41,36 @@ QObject* focus_border() {
     return filter;
 }
 
+// Return and Enter press the focused button, as Space does. Qt leaves them to a dialog's
+// default button, and this window is no dialog.
+class EnterPresses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (!enter || modifiers != Qt::NoModifier) {
+            return false;
+        }
+        // A held key presses once, like a held Space.
+        if (!key->isAutoRepeat()) {
+            static_cast<QAbstractButton*>(watched)->click();
+        }
+        return true;
+    }
+};
+
+QObject* enter_presses() {
+    static auto* filter = new EnterPresses(qApp);
+    return filter;
+}
+
 const char* kind_name(ButtonKind kind) {
     switch (kind) {
     case ButtonKind::Primary:
@@ -65,6 +96,7 @@ QPushButton* make_button(const QString& label, ButtonKind kind, ButtonMetrics me
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
     button->installEventFilter(focus_border());
+    button->installEventFilter(enter_presses());
     return button;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/elided_label.h"
 
+#include "ui/wrapped_lines.h"
+
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QPainter>
@@ -31,17 +33,20 @@ bool ElidedLabel::event(QEvent* event) {
 }
 
 // Qt shows a tooltip that looks like markup as rich text, and a name may hold anything, so the
-// text is escaped. Its spaces and line breaks stay as they are; it is wrapped only where one
-// line would not fit on the screen.
+// text is escaped. Its spaces stay as they are; where one line would not fit on the screen it
+// is broken into lines that do, between words or, in a long path, anywhere.
 QString ElidedLabel::whole_text_tooltip(const QPoint& at) const {
     const QScreen* shown_on = QGuiApplication::screenAt(at);
     if (shown_on == nullptr) {
         shown_on = screen();
     }
+    // The tooltip's own frame and margins take a little of the screen's width.
     const int room = shown_on->availableGeometry().width() - 20;
-    const bool fits = QFontMetrics(QToolTip::font()).horizontalAdvance(text()) < room;
-    return QStringLiteral("<p style=\"white-space:%1\">%2</p>")
-        .arg(fits ? QStringLiteral("pre") : QStringLiteral("pre-wrap"), text().toHtmlEscaped());
+    QStringList lines = wrapped_lines(text(), QToolTip::font(), room);
+    for (QString& line : lines) {
+        line = line.toHtmlEscaped();
+    }
+    return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(lines.join("<br>"));
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {

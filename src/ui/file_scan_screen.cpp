@@ -7,10 +7,12 @@
 #include "ui/widget_factories.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QVBoxLayout>
 
 namespace vantory::ui {
@@ -72,15 +74,29 @@ void FileScanScreen::connect_controls() {
             [this](const QString& text) { send_(ScanPathChanged{text.toStdString()}); });
     connect(browse_, &QPushButton::clicked, this, [this] { send_(BrowseScanPathPressed{}); });
     connect(start_, &QPushButton::clicked, this, [this] { send_(StartScanPressed{}); });
-    connect(stop_, &QPushButton::clicked, this, [this] { send_(StopScanPressed{}); });
+    connect(stop_, &QPushButton::clicked, this, [this] {
+        if (!too_soon_after_start()) {
+            send_(StopScanPressed{});
+        }
+    });
     connect(sort_picker_, &QComboBox::activated, this,
             [this](int index) { send_(SortChanged{order_at(index)}); });
+}
+
+// The Stop button appears under the pointer that has just pressed Start, so the second click of
+// a double-click on Start would land on it and stop the scan it started.
+bool FileScanScreen::too_soon_after_start() const {
+    return since_scan_shown_.isValid() &&
+           since_scan_shown_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
 }
 
 void FileScanScreen::render(const App& app) {
     set_text_if_different(path_input_, to_qstring(app.scan_path));
 
     if (app.is_scanning) {
+        if (!stop_->isVisibleTo(this)) {
+            since_scan_shown_.start();
+        }
         show_instead(start_, stop_);
     } else {
         show_instead(stop_, start_);

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "ui/message_sink.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QComboBox;
@@ -25,6 +26,7 @@ public:
 
 private:
     void connect_controls();
+    bool too_soon_after_start() const;
 
     MessageSink send_;
     QLineEdit* path_input_ = nullptr;
@@ -35,6 +37,8 @@ private:
     QComboBox* sort_picker_ = nullptr;
     QLabel* found_ = nullptr;
     ResultList* list_ = nullptr;
+    // Since the Stop button took the Start button's place.
+    QElapsedTimer since_scan_shown_;
 };
 
 } // namespace vantory::ui

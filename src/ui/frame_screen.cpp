@@ -6,6 +6,7 @@
 #include "ui/panel_container.h"
 #include "ui/settings_screen.h"
 #include "ui/widget_factories.h"
+#include "ui/wrapped_label.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -41,9 +42,11 @@ FrameScreen::FrameScreen(MessageSink send, QWidget* parent)
     status_panel_->setObjectName(QStringLiteral("statusPanel"));
     auto* panel_layout = new QVBoxLayout(status_panel_);
     panel_layout->setContentsMargins(10, 10, 10, 10);
-    status_text_ = make_text(QString(), 16, status_panel_);
+    // A long path in the status wraps anywhere rather than being cut at the panel's edge; the
+    // panel grows with the lines, the list above gives up height for them.
+    status_text_ = new WrappedLabel(status_panel_);
+    set_pixel_size(status_text_, 16);
     status_text_->setObjectName(QStringLiteral("statusText"));
-    status_text_->setWordWrap(true);
     panel_layout->addWidget(status_text_);
     column->addWidget(status_panel_);
 

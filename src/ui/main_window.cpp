@@ -4,22 +4,41 @@
 #include "ui/frame_screen.h"
 #include "ui/main_menu_screen.h"
 #include "ui/widget_factories.h"
+#include "ui/window_placement.h"
 #include "ui/window_style_sheet.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
+#include <QScreen>
 #include <QStackedLayout>
+#include <QStyle>
+#include <algorithm>
 
 namespace vantory::ui {
+
+namespace {
+
+// The screen's available area less the frame the window system draws around the window: a
+// title bar above it and a border on each side. Their real size is known only once the window is
+// shown; the style's measures stand in for them.
+QRect usable_area(const QScreen& screen) {
+    const QStyle* style = QApplication::style();
+    const int title_bar = style->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    return screen.availableGeometry().adjusted(border, title_bar + border, -border, -border);
+}
+
+} // namespace
 
 MainWindow::MainWindow(MessageSink send, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(to_qstring(window_title));
     setStyleSheet(window_style_sheet());
-    resize(1024, 768);
+    setGeometry(opening_geometry(usable_area(*screen())));
 
     pages_ = new QStackedLayout(this);
-    // The window may be made smaller than its content; the content is then cut, not the window
-    // held at a minimum size.
+    // The window's minimum size follows the page shown (see render), not the largest of all.
     pages_->setSizeConstraint(QLayout::SetNoConstraint);
     main_menu_ = new MainMenuScreen(send, this);
     frame_ = new FrameScreen(send, this);
@@ -30,10 +49,18 @@ MainWindow::MainWindow(MessageSink send, QWidget* parent) : QWidget(parent) {
 void MainWindow::render(const App& app) {
     if (app.screen == Screen::MainMenu) {
         pages_->setCurrentWidget(main_menu_);
-        return;
+    } else {
+        frame_->render(app);
+        pages_->setCurrentWidget(frame_);
     }
-    frame_->render(app);
-    pages_->setCurrentWidget(frame_);
+    // Below the size its layout needs, a screen's controls would overlap or be cut. A status
+    // that wraps needs more lines at the smallest width than its one-line minimum.
+    const QLayout* page = pages_->currentWidget()->layout();
+    QSize least = page->minimumSize();
+    if (page->hasHeightForWidth()) {
+        least.setHeight(std::max(least.height(), page->minimumHeightForWidth(least.width())));
+    }
+    setMinimumSize(least);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

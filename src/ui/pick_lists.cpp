@@ -3,6 +3,7 @@
 #include "ui/widget_factories.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -11,6 +12,25 @@
 namespace vantory::ui {
 
 namespace {
+
+// An open pick list is a window of its own, placed under its control when it opened. When the
+// control moves (the Stop button and "Scanning..." give way to Start as a scan ends), the list
+// would float where the control was; it is closed instead, and the user opens it again.
+class ClosesWhenMoved : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Move) {
+            auto* picker = static_cast<QComboBox*>(watched);
+            if (picker->view()->isVisible()) {
+                picker->hidePopup();
+            }
+        }
+        return false;
+    }
+};
 
 template <class Values> QComboBox* make_picker(const Values& values, QWidget* parent) {
     auto* picker = new QComboBox(parent);
@@ -23,6 +43,7 @@ template <class Values> QComboBox* make_picker(const Values& values, QWidget* pa
     picker->setItemDelegate(new QStyledItemDelegate(picker));
     // The drop-down shows whole labels even where the box itself is narrower.
     picker->view()->setMinimumWidth(picker->minimumSizeHint().width());
+    picker->installEventFilter(new ClosesWhenMoved(picker));
     return picker;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -14,6 +15,8 @@ namespace vantory::ui {
 namespace {
 
 constexpr int list_height = 400;
+// However small the window, the list shows at least this many rows.
+constexpr int least_rows_shown = 5;
 // Rows made per idle moment: small enough to keep each moment well inside one frame.
 constexpr std::size_t rows_per_idle_batch = 20;
 
@@ -45,6 +48,9 @@ ResultList::ResultList(MessageSink send, QWidget* parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The area draws no focus of its own, so Tab would stop on it unseen. The rows' buttons
+    // still scroll it as the focus reaches them, and the wheel and the scroll bar still work.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     // The panel's own background shows through the list.
     scroll_->viewport()->setAutoFillBackground(false);
     frame->addWidget(scroll_);
@@ -88,6 +94,10 @@ void ResultList::ensure_rows(std::size_t count) {
         // Hidden explicitly, so the layout does not show a row that holds no entry yet.
         row->hide();
         rows_layout_->insertWidget(static_cast<int>(rows_.size()), row);
+        if (rows_.empty()) {
+            scroll_->setMinimumHeight(
+                std::min(list_height, least_rows_shown * row->sizeHint().height()));
+        }
         rows_.push_back(row);
     }
 }
@@ -108,6 +118,12 @@ void ResultList::render(const FileScanView& view) {
         set_text_if_different(more_items_, to_qstring(*view.more));
     }
     more_items_->setVisible(view.more.has_value());
+
+    // The scroll position belongs to the list it was taken in; another list starts at the top.
+    if (drawn_list_ != view.list_number) {
+        scroll_->verticalScrollBar()->setValue(0);
+        drawn_list_ = view.list_number;
+    }
 }
 
 } // namespace vantory::ui

@@ -5,6 +5,8 @@
 #include "ui/panel_container.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -38,6 +40,7 @@ private:
     QVBoxLayout* rows_layout_ = nullptr;
     std::vector<ResultRow*> rows_;
     QLabel* more_items_ = nullptr;
+    std::optional<std::uint64_t> drawn_list_;
 };
 
 } // namespace vantory::ui

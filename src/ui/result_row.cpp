@@ -5,6 +5,7 @@
 #include "ui/widget_factories.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -102,13 +103,23 @@ void ResultRow::render(const FileScanRow& row) {
     if (built) {
         build_confirmation();
     }
-    if (before == nullptr || before->entry.text != row.entry.text || built) {
-        name_buttons(to_qstring(row.entry.text));
+    if (before == nullptr || before->shown_path != row.shown_path || built) {
+        name_buttons(to_qstring(row.shown_path));
     }
     if (before == nullptr || before->actions != row.actions) {
         show_actions(row.actions);
     }
     drawn_ = row;
+}
+
+// Escape answers "Are you sure?" as Cancel does. The buttons pass the key on to their row.
+void ResultRow::keyPressEvent(QKeyEvent* event) {
+    const bool asking = drawn_.has_value() && drawn_->actions == RowActions::ConfirmDelete;
+    if (event->key() != Qt::Key_Escape || !asking) {
+        PanelContainer::keyPressEvent(event);
+        return;
+    }
+    send_(CancelDelete{});
 }
 
 void ResultRow::show_actions(RowActions actions) {

@@ -24,6 +24,9 @@ public:
 
     void render(const FileScanRow& row);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void build_confirmation();
     void connect_controls();

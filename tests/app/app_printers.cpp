@@ -5,7 +5,7 @@ namespace vantory {
 void PrintTo(const App& app, std::ostream* out) {
     *out << "App { screen: " << debug_text(app.screen) << ", status: \"" << app.status
          << "\", scan_path: \"" << app.scan_path << "\", is_scanning: " << app.is_scanning
-         << ", current_scan: " << app.current_scan
+         << ", current_scan: " << app.current_scan << ", list_number: " << app.list_number
          << ", pending_delete: " << (app.pending_delete ? app.pending_delete->text : "None")
          << ", sort_order: " << debug_text(app.sort_order) << ", config: {"
          << app.config.scan_filter << ", " << debug_text(app.config.unit) << ", "

@@ -42,7 +42,8 @@ std::string_view name(RowActions actions) {
 // Readable failure output. A system path is told apart only by whether it is the one its text
 // names, which is all these tests make differ.
 void PrintTo(const FileScanRow& row, std::ostream* out) {
-    *out << "{\"" << row.text << "\", entry \"" << row.entry.text << "\""
+    *out << "{\"" << row.text << "\", entry \"" << row.entry.text << "\" shown as \""
+         << row.shown_path << "\""
          << (row.entry.system == platform::system_path_from_text(row.entry.text)
                  ? ""
                  : " (another system path)")
@@ -67,9 +68,11 @@ FileInfo folder(const std::string& path) {
     return FileInfo{path, 0, true, 7, platform::system_path_from_text(path)};
 }
 
-FileScanRow row(std::string text, const std::string& path, PanelStyle stripe, RowActions actions) {
-    return {std::move(text), EntryPath{path, platform::system_path_from_text(path)}, stripe,
-            actions};
+// A row whose path is shown as it is; `shown` for one that the row shows otherwise.
+FileScanRow row(std::string text, const std::string& path, PanelStyle stripe, RowActions actions,
+                std::optional<std::string> shown = std::nullopt) {
+    return {std::move(text), EntryPath{path, platform::system_path_from_text(path)},
+            shown.value_or(path), stripe, actions};
 }
 
 constexpr PanelStyle dark = PanelStyle::StripeDark;
@@ -159,6 +162,17 @@ INSTANTIATE_TEST_SUITE_P(
                    row("[DIR] /d/sub", "/d/sub", light, no_buttons),
                    row("0.00 MB - /d/a.txt", "/d/a.txt", dark, plain),
                    row("0.00 MB - /d/b.txt", "/d/b.txt", light, plain)},
+                  std::nullopt}},
+        ViewCase{"a name with a line break or a bidi override shows them escaped and still asks",
+                 listing({file("/d/two\nlines.txt", 10), file("/d/rtl \u202Eevil.txt", 10),
+                          folder("/d/tab\there")},
+                         SizeUnit::MB, "/d/rtl \u202Eevil.txt"),
+                 {"Found 3 items:",
+                  {row("0.00 MB - /d/two\\nlines.txt", "/d/two\nlines.txt", dark, plain,
+                       "/d/two\\nlines.txt"),
+                   row("0.00 MB - /d/rtl \\u202Eevil.txt", "/d/rtl \u202Eevil.txt", light, asking,
+                       "/d/rtl \\u202Eevil.txt"),
+                   row("[DIR] /d/tab\\there", "/d/tab\there", dark, no_buttons, "/d/tab\\there")},
                   std::nullopt}},
         ViewCase{"a waiting text that only begins a path does not ask",
                  listing(with_repeated_text(), SizeUnit::MB, "/d/a"),

@@ -62,6 +62,7 @@ App busy_state(const TempTree& tree) {
     app.screen = Screen::FileScan;
     app.status = "earlier status";
     app.current_scan = 4;
+    app.list_number = 7;
     return app;
 }
 
@@ -156,6 +157,7 @@ std::vector<UpdateCase> update_cases() {
              a.is_scanning = false;
              a.files = {file("/r/y", 1536), file("/r/x", 512), folder("/r/d")};
              a.status = "Scan complete! 2 files, 1 dirs. Size: 2.00 KB";
+             a.list_number += 1;
          },
          {}},
         {"an empty result gives zero counts",
@@ -165,6 +167,7 @@ std::vector<UpdateCase> update_cases() {
              a.is_scanning = false;
              a.files.clear();
              a.status = "Scan complete! 0 files, 0 dirs. Size: 0.00 KB";
+             a.list_number += 1;
          },
          {}},
         {"a scan error keeps the list",
@@ -324,6 +327,7 @@ std::vector<UpdateCase> update_cases() {
          [](App& a) {
              a.sort_order = SortOrder::NameAZ;
              a.files = {file("/t/a.txt", 1024), file("/t/b.txt", 2048), folder("/t/sub")};
+             a.list_number += 1;
          },
          {}},
         {"picking the order in force sorts again a list left in another order",
@@ -331,12 +335,16 @@ std::vector<UpdateCase> update_cases() {
          constant(SortChanged{SortOrder::NameAZ}),
          [](App& a) {
              a.files = {file("/t/a.txt", 1024), file("/t/b.txt", 2048), folder("/t/sub")};
+             a.list_number += 1;
          },
          {}},
         {"a new order with an empty list changes only the order",
          [](App& a) { a.files.clear(); },
          constant(SortChanged{SortOrder::Newest}),
-         [](App& a) { a.sort_order = SortOrder::Newest; },
+         [](App& a) {
+             a.sort_order = SortOrder::Newest;
+             a.list_number += 1;
+         },
          {}},
         {"the default order draft changes alone",
          nothing,

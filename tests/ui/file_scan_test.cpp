@@ -1,7 +1,14 @@
+#include "support/waiting.h"
 #include "ui_test_support.h"
 
+#include <QAbstractItemView>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
+#include <memory>
 
 namespace vantory::ui::testing {
 
@@ -19,11 +26,43 @@ private slots:
     void start_scan_on_a_bad_folder_reports_and_keeps_the_list_data();
     void start_scan_on_a_bad_folder_reports_and_keeps_the_list();
     void keyboard_focus_moves_between_start_and_stop();
+    void a_double_click_on_start_does_not_stop_the_scan();
+    void an_open_pick_list_closes_when_its_control_moves_as_the_scan_ends();
+    void a_new_list_starts_at_the_top_and_a_deletion_keeps_the_place_data();
+    void a_new_list_starts_at_the_top_and_a_deletion_keeps_the_place();
 };
 
 namespace {
 
 constexpr qint64 mib = 1024 * 1024;
+
+// A shell whose scans run until stopped, or until the fixture ends.
+struct HeldScanFixture {
+    HeldScanFixture() = default;
+    HeldScanFixture(const HeldScanFixture&) = delete;
+    HeldScanFixture& operator=(const HeldScanFixture&) = delete;
+    ~HeldScanFixture() { release->open(); }
+
+    MainWindow& window() const { return shell.window(); }
+
+    IsolatedHome home;
+    RecordingHandler handler;
+    std::shared_ptr<vantory::testing::Gate> release = std::make_shared<vantory::testing::Gate>();
+    AppShell shell{handler,
+                   [release = release](const std::string&, const std::string&,
+                                       std::stop_token stop) -> Result<std::vector<FileInfo>> {
+                       release->wait(stop);
+                       return std::vector<FileInfo>{};
+                   }};
+};
+
+// Long enough that a press after it is no longer part of a double-click that started the scan.
+void wait_past_a_double_click() {
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+}
+
+// What the user does to a long list scrolled to its end.
+enum class ListChange { ScanAnotherFolder, ChooseAnotherOrder, DeleteAFile };
 
 } // namespace
 
@@ -73,7 +112,7 @@ void FileScanTest::choosing_an_order_reorders_the_rows() {
 void FileScanTest::stop_scan_brings_back_start_and_keeps_the_list_empty() {
     QTemporaryDir tree;
     QVERIFY(make_file(tree.path() + "/one.txt", 10));
-    ShellFixture fixture;
+    HeldScanFixture fixture;
     QVERIFY(show_and_wait(fixture.window()));
     QVERIFY(click(button(fixture.window(), "File & Scan")));
     auto* start = find<QPushButton>(fixture.window(), "startScanButton");
@@ -83,10 +122,10 @@ void FileScanTest::stop_scan_brings_back_start_and_keeps_the_list_empty() {
 
     retype(find<QLineEdit>(fixture.window(), "scanPathInput"), tree.path());
     QVERIFY(click(start));
-    // The result arrives through the event loop, so the scan is still shown as running here.
     QVERIFY(!start->isVisible() && stop->isVisible() && scanning->isVisible());
     QCOMPARE(status_text(fixture.window()),
              QStringLiteral("Scanning... (limited to 10,000 files)"));
+    wait_past_a_double_click();
 
     QVERIFY(click(stop));
 
@@ -133,7 +172,7 @@ void FileScanTest::start_scan_on_a_bad_folder_reports_and_keeps_the_list() {
 void FileScanTest::keyboard_focus_moves_between_start_and_stop() {
     QTemporaryDir tree;
     QVERIFY(make_file(tree.path() + "/one.txt", 10));
-    ShellFixture fixture;
+    HeldScanFixture fixture;
     QVERIFY(show_and_wait(fixture.window()));
     QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
     QVERIFY(click(button(fixture.window(), "File & Scan")));
@@ -142,15 +181,120 @@ void FileScanTest::keyboard_focus_moves_between_start_and_stop() {
     auto* stop = find<QPushButton>(fixture.window(), "stopScanButton");
     start->setFocus(Qt::TabFocusReason);
 
-    // The result arrives through the event loop, so the scan is still shown as running here.
     QTest::keyClick(start, Qt::Key_Space);
     QVERIFY(stop->isVisible());
     QVERIFY(stop->hasFocus());
+    wait_past_a_double_click();
 
     QTest::keyClick(stop, Qt::Key_Space);
     QCOMPARE(status_text(fixture.window()), QStringLiteral("Scan stopped."));
     QVERIFY(start->isVisible());
     QVERIFY(start->hasFocus());
+}
+
+void FileScanTest::a_double_click_on_start_does_not_stop_the_scan() {
+    QTemporaryDir tree;
+    HeldScanFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
+    retype(find<QLineEdit>(fixture.window(), "scanPathInput"), tree.path());
+    auto* start = find<QPushButton>(fixture.window(), "startScanButton");
+    auto* stop = find<QPushButton>(fixture.window(), "stopScanButton");
+    const QPoint on_start = start->mapTo(&fixture.window(), start->rect().center());
+
+    // Sent to the window, both clicks go to whatever lies under the pointer: the second one
+    // meets Stop Scan.
+    QTest::mouseDClick(fixture.window().windowHandle(), Qt::LeftButton, {}, on_start);
+
+    QCOMPARE(status_text(fixture.window()),
+             QStringLiteral("Scanning... (limited to 10,000 files)"));
+    QVERIFY(stop->isVisible());
+    QVERIFY(stop->geometry().contains(stop->parentWidget()->mapFrom(&fixture.window(), on_start)));
+    QVERIFY(fixture.shell.state().is_scanning);
+    QCOMPARE(status_text(fixture.window()),
+             QStringLiteral("Scanning... (limited to 10,000 files)"));
+
+    // A press once the double-click is over stops the scan as always.
+    wait_past_a_double_click();
+    QTest::mouseClick(fixture.window().windowHandle(), Qt::LeftButton, {}, on_start);
+    QVERIFY(!fixture.shell.state().is_scanning);
+    QCOMPARE(status_text(fixture.window()), QStringLiteral("Scan stopped."));
+}
+
+void FileScanTest::an_open_pick_list_closes_when_its_control_moves_as_the_scan_ends() {
+    QTemporaryDir tree;
+    HeldScanFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
+    retype(find<QLineEdit>(fixture.window(), "scanPathInput"), tree.path());
+    QVERIFY(click(find<QPushButton>(fixture.window(), "startScanButton")));
+    auto* picker = find<QComboBox>(fixture.window(), "sortPicker");
+    const int scanning_x = picker->x();
+    picker->showPopup();
+    QTRY_VERIFY(picker->view()->isVisible());
+
+    fixture.release->open();
+
+    QTRY_VERIFY(!fixture.shell.state().is_scanning);
+    QTRY_VERIFY(picker->x() < scanning_x);
+    QTRY_VERIFY(!picker->view()->isVisible());
+    QCOMPARE(fixture.shell.state().sort_order, SortOrder::NameAZ);
+    // Opened again, it opens under the control where it now is.
+    picker->showPopup();
+    QTRY_VERIFY(picker->view()->isVisible());
+    const QPoint list_at = picker->view()->mapToGlobal(QPoint(0, 0));
+    QVERIFY(qAbs(list_at.x() - picker->mapToGlobal(QPoint(0, 0)).x()) < 10);
+    picker->hidePopup();
+}
+
+void FileScanTest::a_new_list_starts_at_the_top_and_a_deletion_keeps_the_place_data() {
+    QTest::addColumn<ListChange>("change");
+    QTest::addColumn<bool>("from_the_top");
+    QTest::newRow("another folder scanned") << ListChange::ScanAnotherFolder << true;
+    QTest::newRow("another order chosen") << ListChange::ChooseAnotherOrder << true;
+    QTest::newRow("a file deleted") << ListChange::DeleteAFile << false;
+}
+
+void FileScanTest::a_new_list_starts_at_the_top_and_a_deletion_keeps_the_place() {
+    QFETCH(ListChange, change);
+    QFETCH(bool, from_the_top);
+    QTemporaryDir first;
+    QTemporaryDir second;
+    // Sizes that differ, so Size (Largest First) puts other files first.
+    for (int i = 0; i < 60; ++i) {
+        QVERIFY(make_file(first.path() + QStringLiteral("/first-%1.txt").arg(i, 2, 10, QChar('0')),
+                          i * 10));
+        QVERIFY(make_file(second.path() + QStringLiteral("/second-%1.txt").arg(i), i));
+    }
+    ShellFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
+    QVERIFY(scan(fixture, first.path()));
+    QScrollBar* bar = find<QScrollArea>(fixture.window(), "resultScrollArea")->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    // Well down the list, with room below, so that one row fewer still leaves it there.
+    bar->setValue(bar->maximum() / 2);
+    const int place = bar->value();
+    QVERIFY(place > 0);
+
+    switch (change) {
+    case ListChange::ScanAnotherFolder:
+        QVERIFY(scan(fixture, second.path()));
+        break;
+    case ListChange::ChooseAnotherOrder:
+        QVERIFY(choose(find<QComboBox>(fixture.window(), "sortPicker"), "Size (Largest First)"));
+        break;
+    case ListChange::DeleteAFile: {
+        QWidget* row = row_ending_with(fixture.window(), "first-30.txt");
+        QVERIFY(click(button_in(row, "Delete")));
+        QVERIFY(click(button_in(row, "Yes, Delete")));
+        QTRY_VERIFY(status_text(fixture.window()).startsWith("Successfully deleted: "));
+        break;
+    }
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(bar->value(), from_the_top ? 0 : place);
 }
 
 } // namespace vantory::ui::testing

@@ -32,6 +32,8 @@ private slots:
     void list_is_400_high_and_gives_way_in_a_short_window();
     void tooltip_shows_the_row_text_as_it_is_data();
     void tooltip_shows_the_row_text_as_it_is();
+    void status_panel_shows_a_long_path_whole_data();
+    void status_panel_shows_a_long_path_whole();
     void long_path_is_shortened_in_the_middle_data();
     void long_path_is_shortened_in_the_middle();
     void row_buttons_name_their_entry();
@@ -89,6 +91,12 @@ QLabel* hover_tooltip(QWidget* widget) {
         }
     }
     return nullptr;
+}
+
+// A tooltip's lines, as a reader sees them. A row's text holds no line break of its own (the
+// view shows one as an escape), so each break is where the tooltip wrapped.
+QStringList tooltip_lines(const QLabel* tip) {
+    return as_read(tip).replace(QChar::LineSeparator, '\n').split('\n');
 }
 
 QString accessible_name(QWidget* widget) {
@@ -234,7 +242,7 @@ void ResultListTest::list_is_400_high_and_gives_way_in_a_short_window_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("full_height");
     QTest::newRow("1024 x 768") << 768 << "Scan complete!" << true;
-    QTest::newRow("a short window") << 500 << "Scan complete!" << false;
+    QTest::newRow("a short window") << 560 << "Scan complete!" << false;
     QTest::newRow("a status over several lines")
         << 768 << QString("Opened folder for: /data/file-299.txt ").repeated(12) << false;
 }
@@ -277,6 +285,10 @@ void ResultListTest::tooltip_shows_the_row_text_as_it_is_data() {
         << "/data/" + QString("long-folder-name/").repeated(5) + "final-report.txt";
     QTest::newRow("wider than the screen")
         << "/data/" + QString("very-long-folder-name/").repeated(12) + "final-report.txt";
+    QTest::newRow("wider than the screen, with nowhere to break")
+        << "/data/" + QString(220, QLatin1Char('x')) + ".txt";
+    QTest::newRow("wider than the screen, with words")
+        << "/data/" + QString("a folder name with spaces ").repeated(10) + "report.txt";
 }
 
 void ResultListTest::tooltip_shows_the_row_text_as_it_is() {
@@ -290,17 +302,54 @@ void ResultListTest::tooltip_shows_the_row_text_as_it_is() {
 
     QVERIFY(tip != nullptr);
     const QString row_text = "0.00 MB - " + path;
-    QCOMPARE(as_read(tip), row_text);
-    // On one line where the screen has room for it, else wrapped to fit the screen.
+    // On one line where the screen has room for it, else in lines that each fit the screen.
+    const QStringList lines = tooltip_lines(tip);
+    QCOMPARE(lines.join(QString()), row_text);
     const int text_width = tip->fontMetrics().horizontalAdvance(row_text);
     const int screen_width = tip->screen()->availableGeometry().width();
     if (text_width < screen_width - 20) {
+        QCOMPARE(lines.size(), 1);
         QVERIFY(tip->width() >= text_width);
         QVERIFY(tip->height() < 2 * tip->fontMetrics().lineSpacing());
     } else {
+        QVERIFY(lines.size() > 1);
+        for (const QString& line : lines) {
+            QVERIFY2(tip->fontMetrics().horizontalAdvance(line) <= screen_width, qPrintable(line));
+        }
         QVERIFY(tip->width() <= screen_width);
     }
     QToolTip::hideText();
+}
+
+void ResultListTest::status_panel_shows_a_long_path_whole_data() {
+    QTest::addColumn<QString>("status");
+    QTest::newRow("a path with separators")
+        << "Opened folder for: /data/" + QString("long-folder-name/").repeated(16) + "x.txt";
+    QTest::newRow("a path with nowhere to break")
+        << "Opened folder for: /data/" + QString(300, QLatin1Char('x')) + ".txt";
+}
+
+void ResultListTest::status_panel_shows_a_long_path_whole() {
+    QFETCH(QString, status);
+    DrawnWindow drawn;
+    QVERIFY(show_and_wait(drawn.window));
+    App app = file_scan_state(numbered_files(300));
+    app.status = status.toStdString();
+    drawn.window.render(app);
+    auto* text = find<QLabel>(drawn.window, "statusText");
+    auto* panel = find<QWidget>(drawn.window, "statusPanel");
+
+    // However the lines are broken, they need at least this many of the label's width.
+    const int one_line = text->fontMetrics().horizontalAdvance(status);
+    const int least_lines =
+        (one_line + text->contentsRect().width() - 1) / text->contentsRect().width();
+    QVERIFY(least_lines >= 3);
+    QTRY_VERIFY(text->contentsRect().height() >= least_lines * text->fontMetrics().lineSpacing());
+    // The label lies whole inside its panel, and the panel inside the window.
+    QVERIFY(panel->rect().contains(text->geometry()));
+    const QRect panel_in_window(panel->mapTo(&drawn.window, QPoint(0, 0)), panel->size());
+    QVERIFY(drawn.window.rect().contains(panel_in_window));
+    QCOMPARE(text->text(), status);
 }
 
 void ResultListTest::long_path_is_shortened_in_the_middle_data() {
@@ -340,7 +389,7 @@ void ResultListTest::long_path_is_shortened_in_the_middle() {
     QCOMPARE(label->text(), row_text);
     QLabel* tip = hover_tooltip(label);
     QVERIFY(tip != nullptr);
-    QCOMPARE(as_read(tip), row_text);
+    QCOMPARE(tooltip_lines(tip).join(QString()), row_text);
     QToolTip::hideText();
 }
 

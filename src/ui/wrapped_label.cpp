@@ -1,0 +1,72 @@
+#include "ui/wrapped_label.h"
+
+#include "ui/wrapped_lines.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace vantory::ui {
+
+namespace {
+
+// How wide the label asks to be: its text on one line, but no wider than this many average
+// characters, so one long status does not widen what the window asks for.
+constexpr int preferred_width_in_characters = 80;
+
+} // namespace
+
+WrappedLabel::WrappedLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true); // tells the layouts that the height follows the width
+}
+
+QMargins WrappedLabel::margins() const {
+    const int inner = margin();
+    return contentsMargins() + QMargins(inner, inner, inner, inner);
+}
+
+QStringList WrappedLabel::lines_within(int width) const {
+    return wrapped_lines(text(), font(), width - margins().left() - margins().right());
+}
+
+int WrappedLabel::height_of(qsizetype lines) const {
+    const auto count = static_cast<int>(lines);
+    return count * fontMetrics().lineSpacing() + margins().top() + margins().bottom();
+}
+
+int WrappedLabel::heightForWidth(int width) const {
+    return height_of(lines_within(width).size());
+}
+
+QSize WrappedLabel::sizeHint() const {
+    int widest = 0;
+    for (const QString& line : text().split(QLatin1Char('\n'))) {
+        widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+    }
+    const int width =
+        std::min(widest, preferred_width_in_characters * fontMetrics().averageCharWidth()) +
+        margins().left() + margins().right();
+    return {width, heightForWidth(width)};
+}
+
+QSize WrappedLabel::minimumSizeHint() const {
+    // Any width will do, since the text wraps anywhere; the height is the one for that width.
+    const int width = fontMetrics().maxWidth() + margins().left() + margins().right();
+    return {width, height_of(1)};
+}
+
+void WrappedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // The colour the window's style sheet gives the label's text.
+    painter.setPen(palette().color(foregroundRole()));
+    painter.setFont(font());
+    const QRect area =
+        contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+    int baseline = area.top() + fontMetrics().ascent();
+    for (const QString& line : lines_within(width())) {
+        painter.drawText(area.left(), baseline, line);
+        baseline += fontMetrics().lineSpacing();
+    }
+}
+
+} // namespace vantory::ui
