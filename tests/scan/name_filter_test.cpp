@@ -42,6 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Extension filters: A-Z folded on both sides.
         FilterCase{"*.txt", "/r/a.txt", true}, FilterCase{"*.txt", "/r/B.TXT", true},
         FilterCase{"*.txt", "/r/c.TxT", true}, FilterCase{"*.TXT", "/r/a.txt", true},
+        // Both ends of the alphabet, on either side.
+        FilterCase{"*.zip", "/r/BACKUP.ZIP", true}, FilterCase{"*.ZIP", "/r/backup.zip", true},
+        FilterCase{"*.az", "/r/x.AZ", true}, FilterCase{"A*", "/r/apple", true},
+        FilterCase{"*.zip", "/r/backup.[ip", false}, FilterCase{"*.a", "/r/x.@", false},
         FilterCase{"*.txt", "/r/a.txt.bak", false}, FilterCase{"*.txt", "/r/a.text", false},
         FilterCase{"*.txt", "/r/a.tx", false}, FilterCase{"*.txt", "/r/txt", false},
         FilterCase{"*.txt", "/r/.txt", false}, FilterCase{"*.txt", "txt", false},

@@ -192,16 +192,31 @@ TEST(ScanDirectory, AllFilesDirectlyInTheRootAreRecordedPastTheLimit) {
     EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()).size(), 10'005u);
 }
 
-TEST(ScanDirectory, ExactlyTenThousandRecordsStillListsTheNextFolder) {
-    TempTree tree;
-    // The root holds only "a"; a holds 9,998 files and the folder "b", and b holds "in.txt".
-    // Whatever readdir's order in a, when b is entered the list holds at most 1 + 9,998 + 1 =
-    // 10,000 records, so b is listed.
-    make_empty_files(tree.at("a"), 9'998);
-    tree.file("a/b/in.txt");
-    const auto list = scan(tree.root_text());
-    EXPECT_EQ(list.size(), 10'001u);
-    EXPECT_NE(find_path(list, tree.text("a/b/in.txt")), nullptr);
+TEST(ScanDirectory, TheLimitAllowsExactlyTenThousandRecordsWhenAFolderIsEntered) {
+    struct Case {
+        std::size_t files_before;
+        bool second_listed;
+    };
+    // "a" holds two folders. Whichever the listing gives first is filled with files, so when the
+    // second is entered the list holds a, the first, its files and the second itself: 3 + files
+    // records, whatever order the file system keeps.
+    for (const Case& each : {Case{9'997, true}, Case{9'998, false}}) {
+        SCOPED_TRACE(each.files_before);
+        TempTree tree;
+        tree.folder("a/x");
+        tree.folder("a/y");
+        const std::vector<std::string> order = listing_names(tree.at("a").string());
+        ASSERT_EQ(order.size(), 2u);
+        make_empty_files(tree.at("a/" + order[0]), each.files_before);
+        tree.file("a/" + order[1] + "/in.txt");
+        ASSERT_EQ(listing_names(tree.at("a").string()), order);
+
+        const auto list = scan(tree.root_text());
+
+        EXPECT_EQ(find_path(list, tree.text("a/" + order[1] + "/in.txt")) != nullptr,
+                  each.second_listed);
+        EXPECT_EQ(list.size(), 3 + each.files_before + (each.second_listed ? 1 : 0));
+    }
 }
 
 TEST(ScanDirectory, OneMoreThanTheLimitStopsTheNextFolder) {
