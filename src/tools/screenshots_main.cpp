@@ -1,6 +1,8 @@
 // Renders each screen of the window to a PNG, so the look can be checked by eye and shown in the
 // README. Runs without a display (offscreen) on a generated folder tree, with settings kept in a
-// temporary folder so the user's own settings neither show nor change.
+// temporary folder so the user's own settings neither show nor change. On Windows it draws with
+// the system's own platform and fonts, which is what its pictures are for: it needs a display
+// (under wine, an X server) and reads the settings of the user it runs as.
 
 #include "ui/app_shell.h"
 #include "ui/application_setup.h"
@@ -101,9 +103,11 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
         return 2;
     }
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+#endif
     QTemporaryDir settings_home;
     QTemporaryDir sample_root;
     if (!settings_home.isValid() || !sample_root.isValid()) {
