@@ -32,11 +32,12 @@ gone() { [ ! -e "$1" ]; }
 
 [ -e "$install_dir" ] && { echo "FAIL: $install_dir exists before the install" >&2; exit 1; }
 
-# The user's settings, there before the install and meant to outlive the uninstall.
+# The user's settings (valid ones, as the program would write), there before the install and
+# meant to outlive the uninstall.
 own_settings=false
 if [ ! -f "$settings" ]; then
   mkdir -p "$(dirname "$settings")"
-  printf '{"note": "kept by the uninstaller"}\n' >"$settings"
+  printf '{\n  "scan_filter": "*.iso",\n  "unit": "GB",\n  "default_path": "",\n  "default_sort": "SizeLargest"\n}' >"$settings"
   own_settings=true
 fi
 settings_sum=$(sha256sum <"$settings")
