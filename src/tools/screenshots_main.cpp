@@ -1,6 +1,8 @@
 // Renders each screen of the window to a PNG, so the look can be checked by eye and shown in the
 // README. Runs without a display (offscreen) on a generated folder tree, with settings kept in a
-// temporary folder so the user's own settings neither show nor change.
+// temporary folder so the user's own settings neither show nor change. On Windows it draws with
+// the system's own platform and fonts, which is what its pictures are for: it needs a display
+// (under wine, an X server) and reads the settings of the user it runs as.
 
 #include "ui/app_shell.h"
 #include "ui/application_setup.h"
@@ -122,8 +124,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if ((platform.isEmpty() || platform == "offscreen") &&
-        !use_a_desktop_sized_offscreen_screen(sample_root.path())) {
+#ifdef Q_OS_WIN
+    // On Windows the screens are drawn by Windows' own platform unless offscreen is asked for.
+    const bool offscreen = platform == "offscreen";
+#else
+    const bool offscreen = platform.isEmpty() || platform == "offscreen";
+#endif
+    if (offscreen && !use_a_desktop_sized_offscreen_screen(sample_root.path())) {
         std::fprintf(stderr, "Error: cannot write the offscreen screen's settings\n");
         return 1;
     }

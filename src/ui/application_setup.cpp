@@ -3,8 +3,10 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QStyleFactory>
 
 namespace vantory::ui {
@@ -20,7 +22,22 @@ void configure_application(QApplication& app) {
     // at the program's text size: a family named here would be missing on some system.
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(16);
+#ifdef Q_OS_WIN
+    // The symbols in the labels (📂, ▶, ⏹) come from Windows' own emoji face, named after the
+    // interface face: left to Qt's fallback search they take whichever font answers first, which
+    // may be one that Windows' text API cannot measure.
+    font.setFamilies(
+        {font.family(), QStringLiteral("Segoe UI Emoji"), QStringLiteral("Segoe UI Symbol")});
+#endif
     QApplication::setFont(font);
+
+    // The build renders the icon at each size a desktop asks for; the window offers them all.
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/vantory/icon"));
+    for (const QString& png : sizes.entryList(QDir::Files)) {
+        icon.addFile(sizes.filePath(png));
+    }
+    QApplication::setWindowIcon(icon);
 
     QGuiApplication::setDesktopFileName(QStringLiteral("vantory"));
     app.setQuitOnLastWindowClosed(false); // the shell decides when the run ends

@@ -33,6 +33,7 @@ private slots:
     void open_pick_list_marks_the_current_option_data();
     void open_pick_list_marks_the_current_option();
     void focus_border_shows_after_the_keyboard_moves_the_focus();
+    void window_carries_the_program_icon_at_small_and_large_sizes();
 };
 
 namespace {
@@ -278,6 +279,18 @@ void LookTest::focus_border_shows_after_the_keyboard_moves_the_focus() {
     QTRY_VERIFY(start->hasFocus());
     QTRY_COMPARE(edge(start), white);
     QVERIFY(edge(browse) != white);
+}
+
+// The icon's PNGs are built into the program; a build that lost them would give a blank icon.
+void LookTest::window_carries_the_program_icon_at_small_and_large_sizes() {
+    ShellFixture fixture;
+    const QList<QSize> sizes = fixture.window().windowIcon().availableSizes();
+    QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)),
+             qPrintable(QStringLiteral("%1 sizes").arg(sizes.size())));
+    const QImage small = fixture.window().windowIcon().pixmap(QSize(16, 16)).toImage();
+    QCOMPARE(small.size(), QSize(16, 16));
+    // The drawing itself, not an empty image: below the bars lies the folder's blue.
+    QVERIFY2(small.pixelColor(12, 12).blue() > 150, qPrintable(small.pixelColor(12, 12).name()));
 }
 
 } // namespace vantory::ui::testing
