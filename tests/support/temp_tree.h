@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/path_join.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,11 +11,7 @@
 namespace vantory::testing {
 
 // The separator the scanner puts between a folder's path and an entry's name.
-#ifdef _WIN32
-inline constexpr char path_separator = '\\';
-#else
-inline constexpr char path_separator = '/';
-#endif
+using platform::path_separator;
 
 // `relative` (written with '/') with the platform's separator.
 std::string native_relative(const std::string& relative);

@@ -41,14 +41,6 @@ private slots:
 
 namespace {
 
-std::vector<FileInfo> numbered_files(int count) {
-    std::vector<FileInfo> files;
-    for (int i = 0; i < count; ++i) {
-        files.push_back({"/data/file-" + std::to_string(i) + ".txt", 1024, false, 0});
-    }
-    return files;
-}
-
 App file_scan_state(std::vector<FileInfo> files) {
     App app;
     app.screen = Screen::FileScan;

@@ -149,7 +149,8 @@ void RowActionsTest::go_to_folder_opens_the_parent_and_names_the_entry() {
 
     // The folder in the form the user reads it, not the verbatim one the file actions use.
 #ifdef _WIN32
-    const platform::SystemPath docs = listed_path(tree.path(), "docs").toStdWString();
+    const platform::SystemPath docs =
+        QDir::toNativeSeparators(listed_path(tree.path(), "docs")).toStdWString();
 #else
     const platform::SystemPath docs = listed_path(tree.path(), "docs").toStdString();
 #endif

@@ -219,6 +219,14 @@ QString status_text(const QWidget& window) {
     return find<QLabel>(window, "statusText")->text();
 }
 
+std::vector<FileInfo> numbered_files(int count) {
+    std::vector<FileInfo> files;
+    for (int i = 0; i < count; ++i) {
+        files.push_back({"/data/file-" + std::to_string(i) + ".txt", 1024, false, 0});
+    }
+    return files;
+}
+
 } // namespace vantory::ui::testing
 
 #ifdef _WIN32

@@ -110,4 +110,7 @@ void retype(QLineEdit* input, const QString& text);
 
 QString status_text(const QWidget& window);
 
+// `count` files of 1 KB named /data/file-0.txt, /data/file-1.txt, ... in that order.
+std::vector<FileInfo> numbered_files(int count);
+
 } // namespace vantory::ui::testing

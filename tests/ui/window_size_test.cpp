@@ -27,14 +27,6 @@ private slots:
 
 namespace {
 
-std::vector<FileInfo> numbered_files(int count) {
-    std::vector<FileInfo> files;
-    for (int i = 0; i < count; ++i) {
-        files.push_back({"/data/file-" + std::to_string(i) + ".txt", 1024, false, 0});
-    }
-    return files;
-}
-
 // Where a widget lies in the window.
 QRect in_window(const QWidget* widget, const QWidget& window) {
     return {widget->mapTo(&window, QPoint(0, 0)), widget->size()};
