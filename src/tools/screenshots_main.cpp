@@ -155,7 +155,8 @@ int main(int argc, char* argv[]) {
     bool ok = save(shell, output, "1-main-menu.png");
 
     shell.dispatch(vantory::ScreenChanged{vantory::Screen::FileScan});
-    shell.dispatch(vantory::ScanPathChanged{tree.toStdString()});
+    // Typed as a user of the platform would type it: backslashes on Windows.
+    shell.dispatch(vantory::ScanPathChanged{QDir::toNativeSeparators(tree).toStdString()});
     shell.dispatch(vantory::StartScanPressed{});
     if (!wait_until([&] { return !shell.state().is_scanning; }, 10000)) {
         std::fprintf(stderr, "Error: the scan did not finish\n");
