@@ -168,7 +168,8 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
     if (link_or_target.empty()) {
         return error_of(ERROR_INVALID_NAME);
     }
-    const fs::path target = verbatim_path(link_target(link_or_target).native());
+    // Verbatim already: the link itself, or the path the system resolved it to.
+    const fs::path target = link_target(link_or_target);
     remove_leftovers(target);
 
     // Opening the file for writing asks the system what a plain write would be told: a

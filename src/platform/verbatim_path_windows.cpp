@@ -1,3 +1,4 @@
+#include "platform/path_join.h"
 #include "platform/verbatim_path.h"
 #include "platform/windows_api.h"
 
@@ -9,14 +10,6 @@ constexpr std::wstring_view verbatim_prefix = L"\\\\?\\";
 constexpr std::wstring_view verbatim_unc_prefix = L"\\\\?\\UNC\\";
 constexpr std::wstring_view nt_prefix = L"\\??\\";
 constexpr std::wstring_view device_prefix = L"\\\\.\\";
-
-bool is_separator(wchar_t c) {
-    return c == L'\\' || c == L'/';
-}
-
-bool is_drive_letter(wchar_t c) {
-    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
-}
 
 bool is_in_system_namespace(std::wstring_view path) {
     return path.starts_with(verbatim_prefix) || path.starts_with(nt_prefix) ||
@@ -47,11 +40,11 @@ std::wstring verbatim_from_full_path(std::wstring_view full_path) {
         return std::wstring(full_path);
     }
     if (full_path.size() >= 3 && is_drive_letter(full_path[0]) && full_path[1] == L':' &&
-        is_separator(full_path[2])) {
+        is_path_separator(full_path[2])) {
         return std::wstring(verbatim_prefix) + std::wstring(full_path);
     }
-    if (full_path.size() >= 3 && is_separator(full_path[0]) && is_separator(full_path[1]) &&
-        !is_separator(full_path[2])) {
+    if (full_path.size() >= 3 && is_path_separator(full_path[0]) &&
+        is_path_separator(full_path[1]) && !is_path_separator(full_path[2])) {
         return std::wstring(verbatim_unc_prefix) + std::wstring(full_path.substr(2));
     }
     return std::wstring(full_path);

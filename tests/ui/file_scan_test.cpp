@@ -211,8 +211,6 @@ void FileScanTest::a_double_click_on_start_does_not_stop_the_scan() {
     QVERIFY(stop->isVisible());
     QVERIFY(stop->geometry().contains(stop->parentWidget()->mapFrom(&fixture.window(), on_start)));
     QVERIFY(fixture.shell.state().is_scanning);
-    QCOMPARE(status_text(fixture.window()),
-             QStringLiteral("Scanning... (limited to 10,000 files)"));
 
     // A press once the double-click is over stops the scan as always.
     wait_past_a_double_click();

@@ -37,18 +37,7 @@ QFileDialog* open_dialog() {
 } // namespace
 
 void FolderDialogTest::browse_fills_the_field_only_when_a_folder_is_chosen_data() {
-    QTest::addColumn<QString>("menu_button");
-    QTest::addColumn<QString>("browse");
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("folder to scan") << "File & Scan"
-                                    << "browseScanPathButton"
-                                    << "scanPathInput"
-                                    << "Select Directory to Scan";
-    QTest::newRow("default folder") << "Settings"
-                                    << "browseDefaultPathButton"
-                                    << "defaultPathInput"
-                                    << "Select Default Directory";
+    add_browse_field_rows();
 }
 
 void FolderDialogTest::browse_fills_the_field_only_when_a_folder_is_chosen() {

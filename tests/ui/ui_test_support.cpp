@@ -219,6 +219,21 @@ QString status_text(const QWidget& window) {
     return find<QLabel>(window, "statusText")->text();
 }
 
+void add_browse_field_rows() {
+    QTest::addColumn<QString>("menu_button");
+    QTest::addColumn<QString>("browse");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("folder to scan") << "File & Scan"
+                                    << "browseScanPathButton"
+                                    << "scanPathInput"
+                                    << "Select Directory to Scan";
+    QTest::newRow("default folder") << "Settings"
+                                    << "browseDefaultPathButton"
+                                    << "defaultPathInput"
+                                    << "Select Default Directory";
+}
+
 std::vector<FileInfo> numbered_files(int count) {
     std::vector<FileInfo> files;
     for (int i = 0; i < count; ++i) {

@@ -110,6 +110,10 @@ void retype(QLineEdit* input, const QString& text);
 
 QString status_text(const QWidget& window);
 
+// The two fields a Browse button fills, as Qt Test rows: the menu button that opens the screen,
+// the Browse button, the field and the dialog's title.
+void add_browse_field_rows();
+
 // `count` files of 1 KB named /data/file-0.txt, /data/file-1.txt, ... in that order.
 std::vector<FileInfo> numbered_files(int count);
 
