@@ -2,7 +2,7 @@
 
 #include "app/message.h"
 #include "app/screen.h"
-#include "scan/file_info.h"
+#include "scan/file_list.h"
 #include "scan/size_unit.h"
 #include "scan/sort_order.h"
 #include "settings/app_config.h"
@@ -20,7 +20,7 @@ struct App {
     std::string status;                // the status line
     std::string settings_filter;       // draft on the Settings screen
     std::string settings_default_path; // draft on the Settings screen
-    std::vector<FileInfo> files;       // in sort_order after ScanCompleted and SortChanged
+    FileList files;                    // in sort_order after ScanCompleted and SortChanged
     std::string scan_path;
     // The entry waiting for Yes or Cancel: only its own row shows the confirmation (matched by
     // text and system path), and Yes removes the file at its system path.
@@ -30,6 +30,9 @@ struct App {
     Screen screen = Screen::MainMenu;
     SortOrder settings_default_sort = SortOrder::NameAZ; // draft on the Settings screen
     SortOrder sort_order = SortOrder::NameAZ;
+    // The order a long list is being sorted into on a worker thread; until it arrives the list
+    // keeps the order it had.
+    std::optional<SortOrder> sorting_to;
 
     // The most recently accepted scan. Its result is applied only while is_scanning is set;
     // results of stopped or superseded scans are dropped.

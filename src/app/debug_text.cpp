@@ -44,13 +44,13 @@ template <class T> std::string result_text(const Result<T>& result, std::string 
     return "Ok(" + ok_text + ")";
 }
 
-std::string files_text(const std::vector<FileInfo>& files) {
+std::string files_text(const FileList& files) {
     std::string out = "[";
-    for (const FileInfo& entry : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
         if (out.size() > 1) {
             out += ", ";
         }
-        out += debug_text(entry);
+        out += debug_text(files.info(i));
     }
     return out + "]";
 }
@@ -111,6 +111,11 @@ struct MessageText {
     }
     std::string operator()(const SettingsDefaultSortChanged& m) const {
         return "SettingsDefaultSortChanged(" + debug_text(m.order) + ")";
+    }
+    std::string operator()(const ListSorted& m) const {
+        std::string files = m.files.ok() ? files_text(m.files.value()) : "";
+        return "ListSorted { order: " + debug_text(m.order) +
+               ", files: " + result_text(m.files, files) + " }";
     }
 };
 

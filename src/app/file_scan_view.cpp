@@ -9,14 +9,14 @@ namespace vantory {
 
 namespace {
 
-RowActions row_actions(const FileInfo& entry, const std::optional<EntryPath>& pending) {
+RowActions row_actions(const FileEntry& entry, const EntryPath& path,
+                       const std::optional<EntryPath>& pending) {
     if (entry.is_dir) {
         return RowActions::None;
     }
     // Compared whole: two entries can show the same text (a name that is not valid text is
     // shown repaired), and only the row whose Delete was pressed may offer Yes for its file.
-    if (pending.has_value() && pending->text == entry.path &&
-        pending->system == entry.system_path) {
+    if (pending.has_value() && *pending == path) {
         return RowActions::ConfirmDelete;
     }
     return RowActions::GoToFolderAndDelete;
@@ -34,18 +34,19 @@ FileScanView file_scan_view(const App& app) {
         return view;
     }
     view.list_number = app.list_number;
-    view.found = "Found " + std::to_string(app.files.size()) + " items:";
+    // A long list being sorted elsewhere keeps its old order meanwhile; the line says why.
+    view.found = "Found " + std::to_string(app.files.size()) +
+                 (app.sorting_to ? " items (sorting...):" : " items:");
     const std::size_t shown = std::min(app.files.size(), max_list_rows);
     view.rows.reserve(shown);
     for (std::size_t i = 0; i < shown; ++i) {
-        const FileInfo& entry = app.files[i];
+        const FileEntry entry = app.files[i];
+        EntryPath path{std::string(entry.path), app.files.system_path(i)};
+        const RowActions actions = row_actions(entry, path, app.pending_delete);
         // The unit saved in the settings, not the draft on the Settings screen.
         // The row text's own part before the path holds nothing that shown_path() changes.
-        view.rows.push_back({shown_path(entry_row_text(entry, app.config.unit)),
-                             {entry.path, entry.system_path},
-                             shown_path(entry.path),
-                             stripe_for_row(i),
-                             row_actions(entry, app.pending_delete)});
+        view.rows.push_back({shown_path(entry_row_text(entry, app.config.unit)), std::move(path),
+                             shown_path(entry.path), stripe_for_row(i), actions});
     }
     if (app.files.size() > max_list_rows) {
         view.more = "... and " + std::to_string(app.files.size() - max_list_rows) + " more items";

@@ -3,7 +3,7 @@
 #include "actions/entry_path.h"
 #include "app/screen.h"
 #include "platform/result.h"
-#include "scan/file_info.h"
+#include "scan/file_list.h"
 #include "scan/size_unit.h"
 #include "scan/sort_order.h"
 
@@ -32,7 +32,9 @@ struct ScanPathChanged {
 };
 struct ScanCompleted {
     ScanId scan = 0;
-    Result<std::vector<FileInfo>> result{std::vector<FileInfo>{}};
+    Result<FileList> result{FileList{}};
+    // The order the list arrives in: the worker sorts it as the scan was asked to (ScanTask).
+    SortOrder order = SortOrder::NameAZ;
 };
 struct ScanFilterChanged {
     std::string text;
@@ -72,6 +74,12 @@ struct SortChanged {
 struct SettingsDefaultSortChanged {
     SortOrder order = SortOrder::NameAZ;
 };
+// A list too long to sort between two frames, sorted on a worker thread: the same records in
+// `order`, or the failure that kept it from being sorted.
+struct ListSorted {
+    SortOrder order = SortOrder::NameAZ;
+    Result<FileList> files{FileList{}};
+};
 
 using Message =
     std::variant<ScreenChanged, StartScanPressed, StopScanPressed, BackToMainMenu, ExitApp,
@@ -79,6 +87,6 @@ using Message =
                  SaveSettingsPressed, ConfigSaved, RequestDelete, ConfirmDelete, CancelDelete,
                  FileDeleted, OpenFolder, BrowseScanPathPressed, ScanPathSelected,
                  BrowseDefaultPathPressed, DefaultPathSelected, DefaultPathChanged, SortChanged,
-                 SettingsDefaultSortChanged>;
+                 SettingsDefaultSortChanged, ListSorted>;
 
 } // namespace vantory

@@ -18,6 +18,7 @@ struct ScanTask {
     ScanId scan = 0;
     std::string root;
     std::string filter;
+    SortOrder order = SortOrder::NameAZ; // the list arrives sorted so, by the worker
 
     friend bool operator==(const ScanTask&, const ScanTask&) = default;
 };
@@ -27,6 +28,18 @@ struct StopScanTask {
     ScanId scan = 0;
 
     friend bool operator==(const StopScanTask&, const StopScanTask&) = default;
+};
+
+// Sorts a copy of a long list on a worker thread; answers with ListSorted. A newer sort makes the
+// ones still running pointless.
+struct SortTask {
+    FileList files;
+    SortOrder order = SortOrder::NameAZ;
+
+    friend bool operator==(const SortTask& a, const SortTask& b) {
+        return a.order == b.order && a.files.shares_records_with(b.files) &&
+               a.files.record_order() == b.files.record_order();
+    }
 };
 
 // Writes the settings file; answers with ConfigSaved. Saves run one after another.
@@ -72,8 +85,8 @@ struct ExitTask {
     friend bool operator==(const ExitTask&, const ExitTask&) = default;
 };
 
-using Task = std::variant<ScanTask, StopScanTask, SaveConfigTask, DeleteFileTask, FolderDialogTask,
-                          OpenPathTask, ExitTask>;
+using Task = std::variant<ScanTask, StopScanTask, SortTask, SaveConfigTask, DeleteFileTask,
+                          FolderDialogTask, OpenPathTask, ExitTask>;
 
 // The message a folder dialog answers with, given its field and the chosen folder (or nothing).
 Message folder_chosen(FolderField field, std::optional<std::string> folder);

@@ -2,6 +2,7 @@
 
 #include "actions/delete_file.h"
 #include "app/failure_text.h"
+#include "scan/ordering.h"
 #include "scan/scanner.h"
 #include "settings/config_file.h"
 
@@ -34,12 +35,14 @@ TaskRunner::~TaskRunner() {
     saves_.close();
     deletions_.close();
     std::lock_guard lock(scans_mutex_);
-    for (RunningScan& scan : scans_) {
-        scan.thread.request_stop();
-        // A walk blocked in the kernel cannot be ended early, and joining it would keep the
-        // closing window waiting for as long as the call takes. The thread owns everything it
-        // touches (task, walk, outlet), so it can safely finish after the runner is gone.
-        scan.thread.detach();
+    for (std::list<RunningJob>* jobs : {&scans_, &sorts_}) {
+        for (RunningJob& job : *jobs) {
+            job.thread.request_stop();
+            // A walk blocked in the kernel cannot be ended early, and joining it would keep the
+            // closing window waiting for as long as the call takes. The thread owns everything
+            // it touches (task, walk, outlet), so it can safely finish after the runner is gone.
+            job.thread.detach();
+        }
     }
 }
 
@@ -70,28 +73,21 @@ void TaskRunner::Outlet::close() {
     open_ = false;
 }
 
-void TaskRunner::start(ScanTask task) {
+void TaskRunner::start_job(std::list<RunningJob>& jobs, ScanId id,
+                           std::function<Message(std::stop_token)> work,
+                           std::function<Message(std::string)> failed) {
     std::lock_guard lock(scans_mutex_);
-    reap_finished_scans();
-    // A newer scan makes every older one pointless: its result would be dropped anyway.
-    for (RunningScan& scan : scans_) {
-        scan.thread.request_stop();
+    reap_finished(jobs);
+    // A newer job makes every older one of its kind pointless: its result would be dropped.
+    for (RunningJob& job : jobs) {
+        job.thread.request_stop();
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
-    const ScanId id = task.scan;
-    const auto failed = [id](std::string reason) -> Message {
-        return ScanCompleted{id, Error{std::move(reason)}};
-    };
     // Captures nothing of the runner, which the thread may outlive.
-    auto run = [outlet = outlet_, walk = walk_, task = std::move(task), done,
-                failed](std::stop_token stop) {
+    auto run = [outlet = outlet_, work = std::move(work), done, failed](std::stop_token stop) {
         try {
-            Message result = answer(
-                [&]() -> Message {
-                    return ScanCompleted{task.scan, walk(task.root, task.filter, stop)};
-                },
-                failed);
-            // A stopped scan's result would only be dropped; not sending it also keeps a
+            Message result = answer([&]() -> Message { return work(stop); }, failed);
+            // A stopped job's result would only be dropped; not sending it also keeps a
             // closing window from receiving messages.
             if (!stop.stop_requested()) {
                 outlet->deliver(std::move(result), failed);
@@ -102,19 +98,47 @@ void TaskRunner::start(ScanTask task) {
         done->store(true);
     };
     try {
-        scans_.push_back(RunningScan{id, std::jthread(std::move(run)), done});
+        jobs.push_back(RunningJob{id, std::jthread(std::move(run)), done});
     } catch (...) {
         outlet_->deliver(failed(failure_text(std::current_exception())), failed);
     }
 }
 
+void TaskRunner::start(ScanTask task) {
+    const ScanId id = task.scan;
+    auto work = [walk = walk_, task = std::move(task)](std::stop_token stop) -> Message {
+        Result<FileList> found = walk(task.root, task.filter, stop);
+        // Sorted here, off the window's thread, however long the list.
+        if (found.ok() && !stop.stop_requested()) {
+            sort_files(found.value(), task.order);
+        }
+        return ScanCompleted{task.scan, std::move(found), task.order};
+    };
+    auto failed = [id](std::string reason) -> Message {
+        return ScanCompleted{id, Error{std::move(reason)}};
+    };
+    start_job(scans_, id, std::move(work), std::move(failed));
+}
+
 void TaskRunner::stop(StopScanTask task) {
     std::lock_guard lock(scans_mutex_);
-    for (RunningScan& scan : scans_) {
+    for (RunningJob& scan : scans_) {
         if (scan.id == task.scan) {
             scan.thread.request_stop();
         }
     }
+}
+
+void TaskRunner::start(SortTask task) {
+    const SortOrder order = task.order;
+    auto work = [task = std::move(task)](std::stop_token stop) mutable -> Message {
+        task.files.reorder(sorted_records(task.files, task.order, stop));
+        return ListSorted{task.order, std::move(task.files)};
+    };
+    auto failed = [order](std::string reason) -> Message {
+        return ListSorted{order, Error{std::move(reason)}};
+    };
+    start_job(sorts_, 0, std::move(work), std::move(failed));
 }
 
 void TaskRunner::start(SaveConfigTask task) {
@@ -139,12 +163,18 @@ void TaskRunner::start(DeleteFileTask task) {
 
 std::size_t TaskRunner::scans_in_flight() {
     std::lock_guard lock(scans_mutex_);
-    reap_finished_scans();
+    reap_finished(scans_);
     return scans_.size();
 }
 
-void TaskRunner::reap_finished_scans() {
-    scans_.remove_if([](const RunningScan& scan) { return scan.done->load(); });
+std::size_t TaskRunner::sorts_in_flight() {
+    std::lock_guard lock(scans_mutex_);
+    reap_finished(sorts_);
+    return sorts_.size();
+}
+
+void TaskRunner::reap_finished(std::list<RunningJob>& jobs) {
+    jobs.remove_if([](const RunningJob& job) { return job.done->load(); });
 }
 
 } // namespace vantory

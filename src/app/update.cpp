@@ -32,10 +32,11 @@ struct Handlers {
         }
         app.is_scanning = true;
         app.status = status::scanning;
-        app.files.clear();
+        app.files = FileList();
         app.pending_delete.reset();
+        app.sorting_to.reset();
         app.current_scan += 1;
-        return ScanTask{app.current_scan, app.scan_path, app.config.scan_filter};
+        return ScanTask{app.current_scan, app.scan_path, app.config.scan_filter, app.sort_order};
     }
 
     MaybeTask operator()(StopScanPressed&) {
@@ -71,12 +72,14 @@ struct Handlers {
             app.status = status::scan_error(message.result.error());
             return {};
         }
-        std::vector<FileInfo> files = std::move(message.result).value();
-        sort_files(files, app.sort_order);
-        app.status = scan_summary(files, app.config.unit);
-        app.files = std::move(files);
+        app.files = std::move(message.result).value();
+        app.status = scan_summary(app.files, app.config.unit);
         app.list_number += 1;
-        return {};
+        if (message.order == app.sort_order) {
+            return {};
+        }
+        // The order was changed while the scan ran.
+        return sort_list();
     }
 
     MaybeTask operator()(ScanFilterChanged& message) {
@@ -95,8 +98,9 @@ struct Handlers {
         app.config.default_path = app.settings_default_path;
         app.config.default_sort = app.settings_default_sort;
         // The list keeps its order until the next sort, even though the pick list now names
-        // the new default.
+        // the new default; a sort still running would only bring another order.
         app.sort_order = app.settings_default_sort;
+        app.sorting_to.reset();
         app.status = status::saving;
         return SaveConfigTask{app.config};
     }
@@ -137,11 +141,8 @@ struct Handlers {
         const EntryPath& deleted = message.result.value();
         // The entry of the file that went, not merely the first with its text: another entry
         // can show the same text for a name that is not valid text.
-        auto first = std::find_if(app.files.begin(), app.files.end(), [&](const FileInfo& entry) {
-            return entry.path == deleted.text && entry.system_path == deleted.system;
-        });
-        if (first != app.files.end()) {
-            app.files.erase(first);
+        if (const auto position = app.files.find(deleted.text, deleted.system)) {
+            app.files.erase(*position);
         }
         app.status = status::deleted(deleted.text);
         return {};
@@ -186,14 +187,47 @@ struct Handlers {
 
     MaybeTask operator()(SortChanged& message) {
         app.sort_order = message.order;
-        sort_files(app.files, app.sort_order);
-        app.list_number += 1;
-        return {};
+        MaybeTask task = sort_list();
+        if (!task) {
+            app.list_number += 1;
+        }
+        return task;
     }
 
     MaybeTask operator()(SettingsDefaultSortChanged& message) {
         app.settings_default_sort = message.order;
         return {};
+    }
+
+    MaybeTask operator()(ListSorted& message) {
+        // Only the sort asked for last is put in place; records deleted while it ran stay gone.
+        if (app.sorting_to != message.order || app.sort_order != message.order) {
+            return {};
+        }
+        if (!message.files.ok()) {
+            // Memory ran out: the list keeps its order, as after a save of another default.
+            app.sorting_to.reset();
+            return {};
+        }
+        if (!app.files.shares_records_with(message.files.value())) {
+            return {}; // of a list that has been replaced since
+        }
+        app.files.adopt_order(std::move(message.files).value());
+        app.sorting_to.reset();
+        app.list_number += 1;
+        return {};
+    }
+
+    // Puts the list in sort_order: here when that fits between two frames, otherwise on a
+    // worker thread, while the list keeps its order and the screen says it is sorting.
+    MaybeTask sort_list() {
+        if (app.files.size() <= longest_list_sorted_at_once) {
+            sort_files(app.files, app.sort_order);
+            app.sorting_to.reset();
+            return {};
+        }
+        app.sorting_to = app.sort_order;
+        return SortTask{app.files, app.sort_order};
     }
 };
 

@@ -4,9 +4,15 @@
 #include "app/message.h"
 #include "app/task.h"
 
+#include <cstddef>
 #include <optional>
 
 namespace vantory {
+
+// Lists up to this long are sorted inside update(), which takes a few milliseconds at most on this
+// size; longer ones on a worker thread (SortTask), so no message holds the window for longer than
+// a frame whatever the list's length.
+inline constexpr std::size_t longest_list_sorted_at_once = 20'000;
 
 // Applies one message to the state on the UI thread and gives back at most one task to run.
 std::optional<Task> update(App& app, Message message);

@@ -44,8 +44,9 @@ public:
     std::string_view native_name() const;
 
     // Appends the text form of the current entry's name: valid UTF-8, with each part that has
-    // no text form replaced by U+FFFD.
-    void append_name_text(std::string& out) const;
+    // no text form replaced by U+FFFD. False when something was replaced, so that the text does
+    // not lead back to the name.
+    bool append_name_text(std::string& out) const;
 
     // Appends the current entry's name exactly as the system gave it.
     void append_system_name(platform::SystemPath& out) const;

@@ -76,8 +76,13 @@ std::string_view FolderListing::native_name() const {
     return {state_->name, state_->name_length};
 }
 
-void FolderListing::append_name_text(std::string& out) const {
+bool FolderListing::append_name_text(std::string& out) const {
+    if (platform::is_valid_utf8(native_name())) {
+        out.append(native_name());
+        return true;
+    }
     platform::append_repaired_utf8(out, native_name());
+    return false;
 }
 
 void FolderListing::append_system_name(platform::SystemPath& out) const {

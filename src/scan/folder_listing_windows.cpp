@@ -111,8 +111,15 @@ std::string_view FolderListing::native_name() const {
     return state_->native_name;
 }
 
-void FolderListing::append_name_text(std::string& out) const {
+bool FolderListing::append_name_text(std::string& out) const {
+    // The generalised UTF-8 of the name is valid UTF-8 exactly when it holds no unpaired
+    // surrogate, and then it is the name's text.
+    if (platform::is_valid_utf8(state_->native_name)) {
+        out += state_->native_name;
+        return true;
+    }
     out += platform::from_wide(state_->data.cFileName);
+    return false;
 }
 
 void FolderListing::append_system_name(platform::SystemPath& out) const {

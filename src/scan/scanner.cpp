@@ -16,22 +16,24 @@ using scan_detail::FolderListing;
 // The walk's fixed inputs, passed down by reference.
 struct Walk {
     const std::string& filter;
-    std::vector<FileInfo>& list;
+    FileListBuilder& list;
     const std::stop_token& stop;
 };
 
 // Whether a folder at `depth` is listed, tested on entering it; never between entries.
-bool may_enter(unsigned depth, const std::vector<FileInfo>& list) {
+bool may_enter(unsigned depth, const FileListBuilder& list) {
     return depth <= max_listed_depth && list.size() <= soft_entry_limit;
 }
 
 // The path of the folder being listed, as text and as the system names it, in buffers shared by
 // the whole walk: each level appends its entry's name and cuts it off again, so forming a path
 // allocates nothing. The text begins with the root as typed, the system form (on Windows) with
-// the root made absolute and verbatim, so each takes the join rule on its own.
+// the root made absolute and verbatim, so each takes the join rule on its own. The system form
+// is stored only for entries below a name whose text is a repaired copy.
 struct WalkPath {
     std::string text;
     platform::SystemPath system;
+    unsigned repaired_names = 0; // names in the current folder's path that are not their text
 };
 
 // Lists one open folder whose paths are in `path`.
@@ -42,12 +44,14 @@ void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, const W
     platform::append_separator_if_needed(path.system);
     const std::size_t text_name = path.text.size();
     const std::size_t system_name = path.system.size();
+    bool name_is_text = true;
     auto record = [&](std::uint64_t size, bool is_dir, std::uint64_t modified) {
         path.text.resize(text_name);
-        listing.append_name_text(path.text);
+        name_is_text = listing.append_name_text(path.text);
         path.system.resize(system_name);
         listing.append_system_name(path.system);
-        walk.list.push_back(FileInfo{path.text, size, is_dir, modified, path.system});
+        const bool exact = !name_is_text || path.repaired_names > 0;
+        walk.list.append(path.text, size, is_dir, modified, exact ? &path.system : nullptr);
     };
     EntryMetadata metadata;
     while (!walk.stop.stop_requested() && listing.next()) {
@@ -59,7 +63,9 @@ void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, const W
             if (may_enter(depth + 1, walk.list)) {
                 FolderListing child = listing.open_entry();
                 if (child.is_open()) {
+                    path.repaired_names += name_is_text ? 0 : 1;
                     list_folder(child, path, depth + 1, walk);
+                    path.repaired_names -= name_is_text ? 0 : 1;
                 }
             }
         } else if (matches_filter(listing.native_name(), walk.filter)) {
@@ -74,24 +80,22 @@ void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, const W
 
 } // namespace
 
-Result<std::vector<FileInfo>> scan_directory(const std::string& root, const std::string& filter,
-                                             std::stop_token stop) {
-    std::vector<FileInfo> list;
-    // Room for a list up to the soft limit at once: growing step by step would move the records
-    // (and touch fresh memory) about twice over. Pages not written are never backed.
-    list.reserve(soft_entry_limit + 1);
-    if (stop.stop_requested()) {
-        return list;
-    }
+Result<FileList> scan_directory(const std::string& root, const std::string& filter,
+                                std::stop_token stop) {
     WalkPath path{root, platform::system_path_from_text(root)};
+    FileListBuilder list(root, path.system);
+    if (stop.stop_requested()) {
+        return std::move(list).finish();
+    }
     FolderListing listing(path.system);
     if (!listing.is_open()) {
-        return list; // missing, not a folder, access denied: nothing recorded, nothing reported
+        // Missing, not a folder, access denied: nothing recorded, nothing reported.
+        return std::move(list).finish();
     }
     path.text.reserve(root.size() + 256);
     path.system.reserve(path.system.size() + 256);
     list_folder(listing, path, 0, Walk{filter, list, stop});
-    return list;
+    return std::move(list).finish();
 }
 
 } // namespace vantory

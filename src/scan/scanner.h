@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/result.h"
-#include "scan/file_info.h"
+#include "scan/file_list.h"
 
 #include <cstddef>
 #include <stop_token>
@@ -17,8 +17,9 @@ inline constexpr std::size_t soft_entry_limit = 10'000;
 
 // Walks `root` depth-first, pre-order, in the listing's own order, following links. Folders are
 // always recorded; files only when their name passes `filter`. Unreadable parts are skipped.
-// Returns promptly, with what was found so far, once `stop` is requested.
-Result<std::vector<FileInfo>> scan_directory(const std::string& root, const std::string& filter,
-                                             std::stop_token stop = {});
+// The list is in walk order. Returns promptly, with what was found so far, once `stop` is
+// requested.
+Result<FileList> scan_directory(const std::string& root, const std::string& filter,
+                                std::stop_token stop = {});
 
 } // namespace vantory

@@ -1,7 +1,6 @@
 #include "scan/size_text.h"
 
 #include <charconv>
-#include <limits>
 #include <system_error>
 
 namespace vantory {
@@ -39,43 +38,42 @@ void append_count(std::string& out, std::uint64_t count) {
 
 } // namespace
 
-std::string entry_row_text(const FileInfo& entry, SizeUnit unit) {
-    std::string out;
+void append_entry_row_text(std::string& out, const FileEntry& entry, SizeUnit unit) {
     if (entry.is_dir) {
-        out.reserve(6 + entry.path.size());
         out.append("[DIR] ").append(entry.path);
-        return out;
+        return;
     }
-    out.reserve(32 + entry.path.size());
     append_amount(out, entry.size, unit);
     out.push_back(' ');
     out.append(label(unit));
     out.append(" - ").append(entry.path);
+}
+
+std::string entry_row_text(const FileEntry& entry, SizeUnit unit) {
+    std::string out;
+    out.reserve(32 + entry.path.size());
+    append_entry_row_text(out, entry, unit);
     return out;
 }
 
-std::string scan_summary(const std::vector<FileInfo>& files, SizeUnit unit) {
-    std::uint64_t file_count = 0;
-    std::uint64_t dir_count = 0;
-    std::uint64_t total = 0;
-    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-    for (const FileInfo& file : files) {
-        if (file.is_dir) {
-            ++dir_count;
-        } else {
-            ++file_count;
-            total = file.size > most - total ? most : total + file.size;
-        }
-    }
+std::string entry_row_text(const FileInfo& entry, SizeUnit unit) {
+    return entry_row_text(FileEntry{entry.path, entry.size, entry.is_dir, entry.modified}, unit);
+}
+
+std::string scan_summary(const ListTotals& totals, SizeUnit unit) {
     std::string out = "Scan complete! ";
-    append_count(out, file_count);
+    append_count(out, totals.files);
     out.append(" files, ");
-    append_count(out, dir_count);
+    append_count(out, totals.dirs);
     out.append(" dirs. Size: ");
-    append_amount(out, total, unit);
+    append_amount(out, totals.bytes, unit);
     out.push_back(' ');
     out.append(label(unit));
     return out;
+}
+
+std::string scan_summary(const FileList& files, SizeUnit unit) {
+    return scan_summary(files.totals(), unit);
 }
 
 } // namespace vantory

@@ -101,13 +101,13 @@ bool use_a_desktop_sized_offscreen_screen(const QString& folder) {
     return true;
 }
 
-const vantory::FileInfo* first_file(const App& app) {
-    for (const vantory::FileInfo& entry : app.files) {
-        if (!entry.is_dir) {
-            return &entry;
+std::optional<vantory::FileInfo> first_file(const App& app) {
+    for (std::size_t i = 0; i < app.files.size(); ++i) {
+        if (!app.files[i].is_dir) {
+            return app.files.info(i);
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace
@@ -165,7 +165,7 @@ int main(int argc, char* argv[]) {
     shell.dispatch(vantory::SortChanged{vantory::SortOrder::SizeLargest});
     ok = save(shell, output, "2-file-scan.png") && ok;
 
-    if (const vantory::FileInfo* entry = first_file(shell.state())) {
+    if (const std::optional<vantory::FileInfo> entry = first_file(shell.state())) {
         shell.dispatch(vantory::RequestDelete{{entry->path, entry->system_path}});
         ok = save(shell, output, "3-delete-confirmation.png") && ok;
         shell.dispatch(vantory::CancelDelete{});

@@ -24,8 +24,10 @@ namespace {
 class Output {
 public:
     explicit Output(std::FILE* stream) : stream_(stream) { block_.reserve(capacity + 4096); }
-    void line(const std::string& text) {
-        block_.append(text).push_back('\n');
+    // The block to append one line to; end_line() after it.
+    std::string& block() { return block_; }
+    void end_line() {
+        block_.push_back('\n');
         if (block_.size() >= capacity) {
             flush();
         }
@@ -68,13 +70,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Scan error: %s\n", result.error().c_str());
         return 1;
     }
-    std::vector<FileInfo> files = std::move(result).value();
+    FileList files = std::move(result).value();
     sort_files(files, options->sort);
 
     Output out(stdout);
-    for (const FileInfo& file : files) {
-        out.line(entry_row_text(file, options->unit));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        append_entry_row_text(out.block(), files[i], options->unit);
+        out.end_line();
     }
-    out.line(scan_summary(files, options->unit));
+    out.block().append(scan_summary(files, options->unit));
+    out.end_line();
     return out.finish() ? 0 : 1;
 }

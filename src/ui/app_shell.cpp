@@ -36,6 +36,9 @@ std::optional<Message> failure_answer(const Task& task, const std::string& reaso
             [&](const FolderDialogTask& dialog) -> std::optional<Message> {
                 return folder_chosen(dialog.field, std::nullopt);
             },
+            [&](const SortTask& sort) -> std::optional<Message> {
+                return ListSorted{sort.order, Error{reason}};
+            },
             [](const StopScanTask&) -> std::optional<Message> { return std::nullopt; },
             [](const OpenPathTask&) -> std::optional<Message> { return std::nullopt; },
             [](const ExitTask&) -> std::optional<Message> { return std::nullopt; },
@@ -103,6 +106,7 @@ void AppShell::perform_now(Task& task) {
         Overloaded{
             [this](ScanTask& scan) { runner_.start(std::move(scan)); },
             [this](StopScanTask& stop) { runner_.stop(stop); },
+            [this](SortTask& sort) { runner_.start(std::move(sort)); },
             [this](SaveConfigTask& save) { runner_.start(std::move(save)); },
             [this](DeleteFileTask& deletion) { runner_.start(std::move(deletion)); },
             [this](FolderDialogTask& dialog) {

@@ -91,7 +91,7 @@ protected:
 };
 
 TEST_F(RewrittenNames, EachIsListedWithItsOwnSizeAndContents) {
-    const Result<std::vector<FileInfo>> scanned = scan_directory(tree_.root_text(), "*");
+    const Result<FileList> scanned = scan_directory(tree_.root_text(), "*");
     ASSERT_TRUE(scanned.ok());
     std::vector<std::string> expected;
     for (const Planted& each : planted) {
@@ -111,7 +111,7 @@ TEST_F(RewrittenNames, EachIsListedWithItsOwnSizeAndContents) {
 }
 
 TEST_F(RewrittenNames, DeleteRemovesTheRowsOwnFileAndNoOther) {
-    const Result<std::vector<FileInfo>> scanned = scan_directory(tree_.root_text(), "*");
+    const Result<FileList> scanned = scan_directory(tree_.root_text(), "*");
     ASSERT_TRUE(scanned.ok());
     std::vector<std::string> remaining;
     for (const Planted& each : planted) {
@@ -185,7 +185,7 @@ TEST(DeepTreeOnWindows, FolderNestedPast260CharactersIsListedLikeAnyOther) {
     }
     ASSERT_GT(expected.back().size(), 300u);
 
-    const Result<std::vector<FileInfo>> scanned = scan_directory(tree.root_text(), "*");
+    const Result<FileList> scanned = scan_directory(tree.root_text(), "*");
 
     ASSERT_TRUE(scanned.ok());
     std::vector<std::string> listed;

@@ -13,8 +13,8 @@ void PrintTo(const App& app, std::ostream* out) {
          << app.settings_filter << ", " << debug_text(app.settings_unit) << ", "
          << app.settings_default_path << ", " << debug_text(app.settings_default_sort)
          << "}, files: [";
-    for (const FileInfo& entry : app.files) {
-        *out << "\n  " << debug_text(entry);
+    for (std::size_t i = 0; i < app.files.size(); ++i) {
+        *out << "\n  " << debug_text(app.files.info(i));
     }
     *out << "] }";
 }
@@ -23,7 +23,11 @@ void PrintTo(const Task& task, std::ostream* out) {
     struct Printer {
         std::ostream& out;
         void operator()(const ScanTask& t) {
-            out << "ScanTask{" << t.scan << ", " << t.root << ", " << t.filter << "}";
+            out << "ScanTask{" << t.scan << ", " << t.root << ", " << t.filter << ", "
+                << debug_text(t.order) << "}";
+        }
+        void operator()(const SortTask& t) {
+            out << "SortTask{" << debug_text(t.order) << ", " << t.files.size() << " entries}";
         }
         void operator()(const StopScanTask& t) { out << "StopScanTask{" << t.scan << "}"; }
         void operator()(const SaveConfigTask& t) {

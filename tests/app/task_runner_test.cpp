@@ -80,7 +80,7 @@ public:
         handed_out_ = true;
         auto farewell = std::make_shared<Farewell>(gone);
         return [this, farewell](const std::string& root, const std::string&,
-                                std::stop_token stop) -> Result<std::vector<FileInfo>> {
+                                std::stop_token stop) -> Result<FileList> {
             started.open();
             if (root == "/until-stopped") {
                 Gate().wait(stop);
@@ -243,12 +243,12 @@ TEST(TaskRunnerTest, AWalkThatThrowsEndsTheScanWithItsFailure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Inbox inbox;
-        TaskRunner runner(inbox.deliver(),
-                          [&](const std::string&, const std::string&,
-                              std::stop_token) -> Result<std::vector<FileInfo>> {
-                              c.fail();
-                              return std::vector<FileInfo>{};
-                          });
+        TaskRunner runner(
+            inbox.deliver(),
+            [&](const std::string&, const std::string&, std::stop_token) -> Result<FileList> {
+                c.fail();
+                return std::vector<FileInfo>{};
+            });
         runner.start(ScanTask{3, "/anywhere", "*"});
 
         const auto messages = inbox.wait_for(1);

@@ -117,7 +117,7 @@ std::vector<UpdateCase> update_cases() {
          [](App& a) {
              a.is_scanning = true;
              a.status = status::scanning;
-             a.files.clear();
+             a.files = FileList();
              a.pending_delete.reset();
              a.current_scan = 5;
          },
@@ -165,7 +165,7 @@ std::vector<UpdateCase> update_cases() {
          constant(ScanCompleted{4, std::vector<FileInfo>{}}),
          [](App& a) {
              a.is_scanning = false;
-             a.files.clear();
+             a.files = FileList();
              a.status = "Scan complete! 0 files, 0 dirs. Size: 0.00 KB";
              a.list_number += 1;
          },
@@ -249,7 +249,11 @@ std::vector<UpdateCase> update_cases() {
          [](App& a) { a.status = status::deletion_cancelled; },
          {}},
         {"a deleted file leaves the list once, keeping the order",
-         [](App& a) { a.files.insert(a.files.begin() + 1, file("/t/b.txt", 7)); },
+         [](App& a) {
+             std::vector<FileInfo> files = a.files.infos();
+             files.insert(files.begin() + 1, file("/t/b.txt", 7));
+             a.files = std::move(files);
+         },
          constant(FileDeleted{entry("/t/b.txt")}),
          [](App& a) {
              a.files = {file("/t/b.txt", 7), file("/t/a.txt", 1024), folder("/t/sub")};
@@ -339,7 +343,7 @@ std::vector<UpdateCase> update_cases() {
          },
          {}},
         {"a new order with an empty list changes only the order",
-         [](App& a) { a.files.clear(); },
+         [](App& a) { a.files = FileList(); },
          constant(SortChanged{SortOrder::Newest}),
          [](App& a) {
              a.sort_order = SortOrder::Newest;
@@ -386,11 +390,11 @@ TEST_F(UpdateTest, EachMessageChangesExactlyWhatItShould) {
     }
 }
 
-TEST_F(UpdateTest, AcceptedScanTakesCopiesOfThePathAndTheSavedFilter) {
+TEST_F(UpdateTest, AcceptedScanTakesCopiesOfThePathTheSavedFilterAndTheOrder) {
     App app = busy_state(tree_);
     std::optional<Task> task = update(app, StartScanPressed{});
     ASSERT_TRUE(task.has_value());
-    EXPECT_EQ(*task, Task(ScanTask{5, tree_.root_text(), "*.txt"}));
+    EXPECT_EQ(*task, Task(ScanTask{5, tree_.root_text(), "*.txt", app.sort_order}));
 
     // Later edits reach neither the task nor the next scan's identity.
     update(app, ScanPathChanged{"/somewhere/else"});

@@ -97,7 +97,7 @@ std::vector<FileInfo> scan(const std::string& root, const std::string& filter,
                            std::stop_token stop) {
     auto result = scan_directory(root, filter, std::move(stop));
     EXPECT_TRUE(result.ok());
-    return result.ok() ? std::move(result).value() : std::vector<FileInfo>{};
+    return result.ok() ? result.value().infos() : std::vector<FileInfo>{};
 }
 
 const FileInfo* find_path(const std::vector<FileInfo>& list, const std::string& path) {

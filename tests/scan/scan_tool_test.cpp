@@ -26,7 +26,7 @@ testing::ProgramRun run_tool(const std::vector<std::string>& arguments) {
 
 std::string expected_output(const std::string& root, const std::string& filter, SortOrder order,
                             SizeUnit unit) {
-    std::vector<FileInfo> files = scan_directory(root, filter).value();
+    std::vector<FileInfo> files = scan_directory(root, filter).value().infos();
     sort_files(files, order);
     std::string out;
     for (const FileInfo& file : files) {

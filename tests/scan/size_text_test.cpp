@@ -68,7 +68,8 @@ TEST(EntryRowText, FolderAndFileForms) {
 }
 
 TEST(ScanSummary, EmptyList) {
-    EXPECT_EQ(scan_summary({}, SizeUnit::KB), "Scan complete! 0 files, 0 dirs. Size: 0.00 KB");
+    EXPECT_EQ(scan_summary(FileList{}, SizeUnit::KB),
+              "Scan complete! 0 files, 0 dirs. Size: 0.00 KB");
 }
 
 TEST(ScanSummary, OnlyFolders) {

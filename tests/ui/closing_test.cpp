@@ -40,8 +40,7 @@ TaskRunner::Walk stuck_walk(std::shared_ptr<StuckWalk> stuck) {
         ~Farewell() { stuck->gone.open(); }
     };
     auto farewell = std::make_shared<Farewell>(Farewell{stuck});
-    return [farewell](const std::string&, const std::string&,
-                      std::stop_token) -> Result<std::vector<FileInfo>> {
+    return [farewell](const std::string&, const std::string&, std::stop_token) -> Result<FileList> {
         farewell->stuck->started.open();
         farewell->stuck->release.wait();
         farewell->stuck->returned.open();

@@ -50,7 +50,7 @@ struct HeldScanFixture {
     std::shared_ptr<vantory::testing::Gate> release = std::make_shared<vantory::testing::Gate>();
     AppShell shell{handler,
                    [release = release](const std::string&, const std::string&,
-                                       std::stop_token stop) -> Result<std::vector<FileInfo>> {
+                                       std::stop_token stop) -> Result<FileList> {
                        release->wait(stop);
                        return std::vector<FileInfo>{};
                    }};

@@ -144,7 +144,7 @@ void HostileTreeTest::names_that_would_disguise_themselves_show_escaped_and_act_
 
     // The state keeps the name as it is, and so does the list's order.
     QCOMPARE(fixture.shell.state().files.size(), std::size_t{1});
-    QCOMPARE(fixture.shell.state().files.front().path, two_lines.toStdString());
+    QCOMPARE(fixture.shell.state().files[0].path, two_lines.toStdString());
 }
 
 } // namespace vantory::ui::testing

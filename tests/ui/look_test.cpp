@@ -52,9 +52,11 @@ App listing(int entries) {
     App app;
     app.screen = Screen::FileScan;
     app.status = "Scan complete!";
+    std::vector<FileInfo> files;
     for (int i = 0; i < entries; ++i) {
-        app.files.push_back({"/d/f" + std::to_string(i), 1, false, 0});
+        files.push_back({"/d/f" + std::to_string(i), 1, false, 0});
     }
+    app.files = std::move(files);
     return app;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/system_path.h"
 #include "ui_test_support.h"
 
 #include <QAccessible>
@@ -91,6 +92,11 @@ QStringList tooltip_lines(const QLabel* tip) {
     return as_read(tip).replace(QChar::LineSeparator, '\n').split('\n');
 }
 
+// The entry a row of a list made of texts acts on.
+EntryPath pending_entry(const std::string& text) {
+    return EntryPath{text, platform::system_path_from_text(text)};
+}
+
 QString accessible_name(QWidget* widget) {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
 }
@@ -166,7 +172,7 @@ void ResultListTest::confirmation_shows_in_file_rows_with_the_pending_path() {
                                {"/d/sub", 0, true, 0},
                                {"/d/a.txt", 10, false, 0},
                                {"/d/b.txt", 10, false, 0}});
-    app.pending_delete = EntryPath{pending.toStdString(), {}};
+    app.pending_delete = pending_entry(pending.toStdString());
 
     drawn.window.render(app);
 
@@ -222,7 +228,7 @@ void ResultListTest::rendering_again_keeps_the_scroll_position() {
     bar->setValue(1000);
 
     app.status = "something else";
-    app.pending_delete = EntryPath{"/data/file-30.txt", {}};
+    app.pending_delete = pending_entry("/data/file-30.txt");
     drawn.window.render(app);
     QCoreApplication::processEvents();
 
@@ -389,7 +395,7 @@ void ResultListTest::row_buttons_name_their_entry() {
     DrawnWindow drawn;
     QVERIFY(show_and_wait(drawn.window));
     App app = file_scan_state({{"/data/a.txt", 10, false, 0}, {"/data/b.txt", 10, false, 0}});
-    app.pending_delete = EntryPath{"/data/b.txt", {}};
+    app.pending_delete = pending_entry("/data/b.txt");
     drawn.window.render(app);
     QList<QWidget*> rows = visible_rows(drawn.window);
     QCOMPARE(accessible_name(button_in(rows[0], "Go to Folder")),

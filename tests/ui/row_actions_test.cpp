@@ -254,7 +254,8 @@ void RowActionsTest::each_row_deletes_its_own_file_when_two_names_show_the_same_
     for (int remaining = 2; remaining > 0; --remaining) {
         const QList<QWidget*> rows = visible_rows(fixture.window());
         QWidget* last_row = rows.value(remaining - 1);
-        const fs::path shown(fixture.shell.state().files.back().system_path);
+        const fs::path shown(
+            fixture.shell.state().files.system_path(fixture.shell.state().files.size() - 1));
         const fs::path other = shown == without_text ? named_by_the_text : without_text;
 
         QVERIFY(click(button_in(last_row, "Delete")));
@@ -269,7 +270,7 @@ void RowActionsTest::each_row_deletes_its_own_file_when_two_names_show_the_same_
         QCOMPARE(fs::exists(other), remaining == 2);
         QCOMPARE(fixture.shell.state().files.size(), static_cast<std::size_t>(remaining - 1));
         if (remaining == 2) {
-            QCOMPARE(fixture.shell.state().files.front().system_path, other.native());
+            QCOMPARE(fixture.shell.state().files.system_path(0), other.native());
         }
     }
 }
