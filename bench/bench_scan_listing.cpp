@@ -21,7 +21,7 @@ constexpr std::size_t record_count = 10'000;
 
 // A list as a scan gives it: walk order, folders first in their parents, mixed-case names, some
 // paths with non-ASCII letters (one in `non_ascii_every`, 0 for none).
-std::vector<FileInfo> make_records(std::size_t non_ascii_every) {
+FileList make_records(std::size_t non_ascii_every) {
     std::mt19937_64 random(42);
     const char* const extensions[] = {"txt", "TXT", "log", "cpp", "h", "Png", "json"};
     const char* const words[] = {"Projects", "photos", "Build", "src", "Docs", "cache", "Music"};
@@ -46,17 +46,17 @@ std::vector<FileInfo> make_records(std::size_t non_ascii_every) {
             folder + "/File_" + std::to_string(random() % 100'000) + "." + extensions[random() % 7],
             random() % 50'000'000, false, 1'600'000'000 + random() % 100'000'000});
     }
-    return list;
+    return FileList(std::move(list));
 }
 
 void sort_benchmark(benchmark::State& state, SortOrder order, std::size_t non_ascii_every) {
-    const std::vector<FileInfo> walk_order = make_records(non_ascii_every);
+    const FileList walk_order = make_records(non_ascii_every);
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<FileInfo> list = walk_order;
+        FileList list = walk_order;
         state.ResumeTiming();
         sort_files(list, order);
-        benchmark::DoNotOptimize(list.data());
+        benchmark::DoNotOptimize(list.record_order().data());
         benchmark::ClobberMemory();
         state.PauseTiming();
         list = {};
@@ -96,18 +96,18 @@ BENCHMARK(BM_SortAllNonAscii)
     ->Unit(benchmark::kMillisecond);
 
 void BM_SortAlreadySorted(benchmark::State& state) {
-    std::vector<FileInfo> list = make_records(4);
+    FileList list = make_records(4);
     sort_files(list, SortOrder::NameAZ);
     for (auto _ : state) {
         sort_files(list, SortOrder::NameAZ);
-        benchmark::DoNotOptimize(list.data());
+        benchmark::DoNotOptimize(list.record_order().data());
     }
     state.SetLabel("goal < 15 ms");
 }
 BENCHMARK(BM_SortAlreadySorted)->Unit(benchmark::kMillisecond);
 
 void BM_ScanSummary(benchmark::State& state) {
-    const std::vector<FileInfo> list = make_records(4);
+    const FileList list = make_records(4);
     for (auto _ : state) {
         std::string summary = scan_summary(list, SizeUnit::MB);
         benchmark::DoNotOptimize(summary.data());
@@ -117,12 +117,12 @@ void BM_ScanSummary(benchmark::State& state) {
 BENCHMARK(BM_ScanSummary)->Unit(benchmark::kMicrosecond);
 
 void BM_EntryRowTexts(benchmark::State& state) {
-    const std::vector<FileInfo> list = make_records(4);
+    const FileList list = make_records(4);
     const auto unit = static_cast<SizeUnit>(state.range(0));
     for (auto _ : state) {
         std::size_t length = 0;
-        for (const FileInfo& entry : list) {
-            length += entry_row_text(entry, unit).size();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            length += entry_row_text(list[i], unit).size();
         }
         benchmark::DoNotOptimize(length);
     }
@@ -135,13 +135,13 @@ BENCHMARK(BM_EntryRowTexts)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_MatchesFilter(benchmark::State& state) {
-    const std::vector<FileInfo> list = make_records(4);
+    const FileList list = make_records(4);
     const char* const filters[] = {"*", "*.txt", "*.*.TXT", "*.json"};
     const char* const filter = filters[state.range(0)];
     for (auto _ : state) {
         std::size_t matched = 0;
-        for (const FileInfo& entry : list) {
-            matched += matches_filter(entry.path, filter) ? 1u : 0u;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            matched += matches_filter(list[i].path, filter) ? 1u : 0u;
         }
         benchmark::DoNotOptimize(matched);
     }

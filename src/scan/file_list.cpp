@@ -187,6 +187,10 @@ FileEntry FileList::record(std::uint32_t index) const {
     return entry_of(records_->at(index));
 }
 
+std::size_t FileList::record_count() const {
+    return records_ ? records_->size() : 0;
+}
+
 bool FileList::record_is_ascii(std::uint32_t index) const {
     return (records_->at(index).flags & scan_detail::ascii_flag) != 0;
 }

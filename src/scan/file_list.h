@@ -69,6 +69,8 @@ public:
 
     // The records in list order, by their index in the shared storage; for sorting.
     const std::vector<std::uint32_t>& record_order() const { return order_; }
+    // How many records the storage holds, those erased from this list included.
+    std::size_t record_count() const;
     FileEntry record(std::uint32_t index) const;
     // Whether the record's text is all ASCII, so that lowercasing it only maps A-Z.
     bool record_is_ascii(std::uint32_t index) const;

@@ -4,10 +4,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
-#include <unordered_map>
 #include <utility>
 
 namespace vantory {
@@ -15,47 +15,25 @@ namespace vantory {
 namespace {
 
 // Each record is sorted under a 64-bit key that decides most comparisons on its own, next to its
-// index, so the sort moves small pairs through memory it reads in order; only records whose keys
-// tie are compared further, by their texts.
+// index, so the sort moves small items through memory it reads in order.
 struct Keyed {
     std::uint64_t key;
     std::uint32_t record;
 };
 
+// For a name order, also the text compared, so that making the next key reads the text alone.
+struct NameKeyed {
+    std::uint64_t key;
+    const char* text;
+    std::uint32_t length;
+    std::uint32_t record;
+
+    std::string_view view() const { return {text, length}; }
+};
+
 constexpr unsigned char fold(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
-
-// The texts a name order compares: for an ASCII path the path itself, whose lowercase mapping
-// only turns A-Z into a-z and is done on the fly by fold(); for any other the Unicode full
-// lowercase mapping of the whole path in the root locale (a final capital sigma becomes ς, İ
-// becomes i + U+0307), made once for this sort. The mapping never yields A-Z, so folding such a
-// text again changes nothing, and one comparison serves both kinds.
-class NameTexts {
-public:
-    explicit NameTexts(const FileList& files) : files_(files) {
-        for (const std::uint32_t record : files.record_order()) {
-            if (!files.record_is_ascii(record)) {
-                std::string lowered;
-                icu::UnicodeString::fromUTF8(files.record(record).path)
-                    .toLower(icu::Locale::getRoot())
-                    .toUTF8String(lowered);
-                lowered_.emplace(record, std::move(lowered));
-            }
-        }
-    }
-
-    std::string_view text(std::uint32_t record) const {
-        if (files_.record_is_ascii(record)) {
-            return files_.record(record).path;
-        }
-        return lowered_.at(record);
-    }
-
-private:
-    const FileList& files_;
-    std::unordered_map<std::uint32_t, std::string> lowered_;
-};
 
 std::uint64_t load_word(const char* bytes) {
     std::uint64_t word;
@@ -94,15 +72,6 @@ std::size_t folded_mismatch(std::string_view a, std::string_view b, std::size_t 
     return common;
 }
 
-// Less-than on the folded texts' bytes, unsigned, the shorter first where one begins the other.
-bool folded_less(std::string_view a, std::string_view b, std::size_t from) {
-    const std::size_t at = folded_mismatch(a, b, from);
-    if (at < a.size() && at < b.size()) {
-        return fold(static_cast<unsigned char>(a[at])) < fold(static_cast<unsigned char>(b[at]));
-    }
-    return a.size() < b.size();
-}
-
 // The eight folded bytes from `from` on, big-endian, so that keys order as the texts do. Paths
 // hold no NUL byte, so padding a short text with zeros puts it before every longer one.
 std::uint64_t name_key(std::string_view text, std::size_t from) {
@@ -112,21 +81,6 @@ std::uint64_t name_key(std::string_view text, std::size_t from) {
         key = (key << 8) | (at < text.size() ? fold(static_cast<unsigned char>(text[at])) : 0u);
     }
     return key;
-}
-
-// How many leading folded bytes every text shares (every path begins with the scanned root), so
-// that the keys are taken where the texts begin to differ.
-std::size_t shared_prefix(const FileList& files, const NameTexts& texts) {
-    const std::vector<std::uint32_t>& records = files.record_order();
-    const std::string_view first = texts.text(records.front());
-    std::size_t shared = first.size();
-    for (const std::uint32_t record : records) {
-        shared = std::min(shared, folded_mismatch(first, texts.text(record), 0));
-        if (shared == 0) {
-            break;
-        }
-    }
-    return shared;
 }
 
 std::vector<std::uint32_t> records_of(const std::vector<Keyed>& keyed) {
@@ -157,32 +111,99 @@ std::vector<std::uint32_t> by_number(const FileList& files, bool by_size, bool d
     return records_of(keyed);
 }
 
+// The records of keyed[begin, end) hold the same folded bytes before `from` and carry their keys
+// for the eight bytes from `from` on. Sorts them by those keys and then each run of records whose
+// keys tie by the next eight bytes, and so on, so that every text is read about once per eight
+// bytes it shares with another, never once per comparison. Each step is a stable sort, so texts
+// that fold to the same bytes keep their order.
+void sort_by_name_keys(std::vector<NameKeyed>& keyed, std::size_t begin, std::size_t end,
+                       std::size_t from, bool descending, const std::stop_token& stop) {
+    const auto first = keyed.begin() + static_cast<std::ptrdiff_t>(begin);
+    const auto last = keyed.begin() + static_cast<std::ptrdiff_t>(end);
+    std::stable_sort(first, last,
+                     [](const NameKeyed& a, const NameKeyed& b) { return a.key < b.key; });
+    for (std::size_t run = begin; run < end && !stop.stop_requested();) {
+        std::size_t next = run + 1;
+        while (next < end && keyed[next].key == keyed[run].key) {
+            ++next;
+        }
+        const std::uint64_t key = descending ? ~keyed[run].key : keyed[run].key;
+        // A last byte of zero is padding: texts that tie up to their end are equal.
+        if (next - run > 1 && (key & 0xFF) != 0) {
+            for (std::size_t i = run; i < next; ++i) {
+                const std::uint64_t longer = name_key(keyed[i].view(), from + 8);
+                keyed[i].key = descending ? ~longer : longer;
+            }
+            sort_by_name_keys(keyed, run, next, from + 8, descending, stop);
+        }
+        run = next;
+    }
+}
+
+// The texts a name order compares: for an ASCII path the path itself, whose lowercase mapping
+// only turns A-Z into a-z and is done on the fly by fold(); for any other the Unicode full
+// lowercase mapping of the whole path in the root locale (a final capital sigma becomes ς, İ
+// becomes i + U+0307), made once for this sort and kept in `lowered`. The mapping never yields
+// A-Z, so folding such a text again changes nothing, and one comparison serves both kinds.
+// The records are read in storage order, which is where they lie in memory, and each is put at
+// its place in the list.
+std::vector<NameKeyed> name_texts(const FileList& files, std::deque<std::string>& lowered) {
+    const std::vector<std::uint32_t>& order = files.record_order();
+    constexpr std::uint32_t absent = ~std::uint32_t{0};
+    std::vector<std::uint32_t> position(files.record_count(), absent);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        position[order[i]] = static_cast<std::uint32_t>(i);
+    }
+    std::vector<NameKeyed> keyed(order.size());
+    for (std::uint32_t record = 0; record < position.size(); ++record) {
+        if (position[record] == absent) {
+            continue;
+        }
+        std::string_view text = files.record(record).path;
+        if (!files.record_is_ascii(record)) {
+            std::string& mapped = lowered.emplace_back();
+            icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(mapped);
+            text = mapped;
+        }
+        keyed[position[record]] =
+            NameKeyed{0, text.data(), static_cast<std::uint32_t>(text.size()), record};
+    }
+    return keyed;
+}
+
+// How many leading folded bytes every text shares (every path begins with the scanned root), so
+// that the first keys are taken where the texts begin to differ.
+std::size_t shared_prefix(const std::vector<NameKeyed>& keyed) {
+    const std::string_view first = keyed.front().view();
+    std::size_t shared = first.size();
+    for (const NameKeyed& entry : keyed) {
+        shared = std::min(shared, folded_mismatch(first, entry.view(), 0));
+        if (shared == 0) {
+            break;
+        }
+    }
+    return shared;
+}
+
 std::vector<std::uint32_t> by_name(const FileList& files, bool descending,
                                    const std::stop_token& stop) {
-    const NameTexts texts(files);
+    std::deque<std::string> lowered;
+    std::vector<NameKeyed> keyed = name_texts(files, lowered);
+    const std::size_t from = shared_prefix(keyed);
+    for (NameKeyed& entry : keyed) {
+        const std::uint64_t key = name_key(entry.view(), from);
+        entry.key = descending ? ~key : key;
+    }
+    sort_by_name_keys(keyed, 0, keyed.size(), from, descending, stop);
     if (stop.stop_requested()) {
         return files.record_order();
     }
-    const std::size_t from = shared_prefix(files, texts);
-    std::vector<Keyed> keyed;
-    keyed.reserve(files.size());
-    for (const std::uint32_t record : files.record_order()) {
-        const std::uint64_t key = name_key(texts.text(record), from);
-        keyed.push_back(Keyed{descending ? ~key : key, record});
+    std::vector<std::uint32_t> records;
+    records.reserve(keyed.size());
+    for (const NameKeyed& entry : keyed) {
+        records.push_back(entry.record);
     }
-    // Keys that tie hold the same eight bytes from `from` on, so the texts differ after them.
-    const std::size_t after_key = from + 8;
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key) {
-            return a.key < b.key;
-        }
-        const std::string_view ta = texts.text(a.record);
-        const std::string_view tb = texts.text(b.record);
-        return descending
-                   ? folded_less(tb, ta, std::min(after_key, std::min(ta.size(), tb.size())))
-                   : folded_less(ta, tb, std::min(after_key, std::min(ta.size(), tb.size())));
-    });
-    return records_of(keyed);
+    return records;
 }
 
 } // namespace
