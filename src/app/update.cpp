@@ -201,7 +201,7 @@ struct Handlers {
 
     MaybeTask operator()(ListSorted& message) {
         // Only the sort asked for last is put in place; records deleted while it ran stay gone.
-        if (app.sorting_to != message.order || app.sort_order != message.order) {
+        if (app.sorting_to != message.order) {
             return {};
         }
         if (!message.files.ok()) {

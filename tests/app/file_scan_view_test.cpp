@@ -231,6 +231,14 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(param.param.entries) + "_entries";
     });
 
+TEST(FileScanView, AListBeingSortedElsewhereSaysSo) {
+    App app = listing(numbered_files(3));
+    app.sorting_to = SortOrder::SizeLargest;
+    EXPECT_EQ(file_scan_view(app).found, "Found 3 items (sorting...):");
+    app.sorting_to.reset();
+    EXPECT_EQ(file_scan_view(app).found, "Found 3 items:");
+}
+
 TEST(FileScanView, AWaitingEntryPastTheLastRowAsksNowhere) {
     const std::vector<FileInfo> files = numbered_files(201);
     const FileScanView view = file_scan_view(listing(files, SizeUnit::MB, files.back().path));

@@ -129,6 +129,38 @@ TEST(TaskRunnerTest, ScanDeliversItsListTaggedWithItsScan) {
     EXPECT_EQ(done.result.value()[0].size, 5u);
 }
 
+// The list arrives sorted by the order the scan was started with, and a sort task answers with
+// its copy of the list in the order asked for.
+TEST(TaskRunnerTest, ScansAndSortsDeliverTheirListsInTheOrderAskedFor) {
+    TempTree tree;
+    tree.file("small.txt", "1");
+    tree.file("big.txt", "12345");
+    tree.file("middle.txt", "123");
+    Inbox inbox;
+    TaskRunner runner(inbox.deliver());
+
+    runner.start(ScanTask{7, tree.root_text(), "*", SortOrder::SizeLargest});
+    auto messages = inbox.wait_for(1);
+    ASSERT_EQ(messages.size(), 1u);
+    const auto& done = std::get<ScanCompleted>(messages[0]);
+    EXPECT_EQ(done.order, SortOrder::SizeLargest);
+    ASSERT_TRUE(done.result.ok());
+    const FileList found = done.result.value(); // a copy: `messages` is refilled below
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].path, tree.text("big.txt"));
+    EXPECT_EQ(found[2].path, tree.text("small.txt"));
+
+    runner.start(SortTask{found, SortOrder::SizeSmallest});
+    messages = inbox.wait_for(2);
+    ASSERT_EQ(messages.size(), 2u);
+    const auto& sorted = std::get<ListSorted>(messages[1]);
+    EXPECT_EQ(sorted.order, SortOrder::SizeSmallest);
+    ASSERT_TRUE(sorted.files.ok());
+    EXPECT_TRUE(sorted.files.value().shares_records_with(found));
+    EXPECT_EQ(sorted.files.value()[0].path, tree.text("small.txt"));
+    EXPECT_EQ(sorted.files.value()[2].path, tree.text("big.txt"));
+}
+
 // A tree that takes the walk a while. Each attempt starts a scan, asks it to stop as soon as the
 // walk has begun, and waits for its thread to end. An attempt counts when the walk was still
 // under way at the stop request (on a loaded machine it may have finished first, and then its

@@ -1,7 +1,9 @@
 #include "app/app_printers.h"
 #include "app/status_texts.h"
 #include "app/update.h"
+#include "scan/ordering.h"
 #include "scan/root_check.h"
+#include "scan/size_text.h"
 #include "support/links.h"
 #include "support/name_without_text.h"
 #include "support/temp_tree.h"
@@ -492,6 +494,157 @@ TEST_F(UpdateTest, RowsThatShareATextEachDeleteTheirOwnFile) {
     update(app, FileDeleted{repaired});
     EXPECT_TRUE(app.files.empty());
     EXPECT_EQ(app.status, "Successfully deleted: " + text);
+}
+
+// A list too long to sort inside update(), in walk order: sizes and names in no order, two
+// entries per size so that ties show whether the sort kept the order it started from.
+FileList long_list() {
+    std::vector<FileInfo> files;
+    const std::size_t count = longest_list_sorted_at_once + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        files.push_back(
+            file("/big/f" + std::to_string((i * 7919) % count), (i * 104729) % (count / 2), i));
+    }
+    return files;
+}
+
+// Ties are checked to keep the walk order only where the list was in walk order before.
+bool in_order(const FileList& files, SortOrder order, bool ties_in_walk_order = true) {
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        const FileEntry a = files[i - 1];
+        const FileEntry b = files[i];
+        const bool before = order == SortOrder::SizeLargest ? a.size >= b.size : a.size <= b.size;
+        // Ties keep the walk order the list had, told by the time each entry was given.
+        if (!before || (ties_in_walk_order && a.size == b.size && a.modified > b.modified)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the worker does with a sort task.
+ListSorted sorted_by_worker(SortTask task) {
+    task.files.reorder(sorted_records(task.files, task.order));
+    return ListSorted{task.order, std::move(task.files)};
+}
+
+class LongListTest : public UpdateTest {
+protected:
+    // A long list that has just arrived in walk order while the order in force was NameAZ.
+    App showing_long_list() {
+        App app = busy_state(tree_);
+        app.sort_order = SortOrder::NameAZ;
+        app.files = long_list();
+        return app;
+    }
+};
+
+TEST_F(LongListTest, ANewOrderIsSortedOnAWorkerWhileTheListKeepsItsOrder) {
+    App app = showing_long_list();
+    const FileList before = app.files;
+    const std::uint64_t list_number = app.list_number;
+    std::optional<Task> task = update(app, SortChanged{SortOrder::SizeSmallest});
+    ASSERT_TRUE(task.has_value() && std::holds_alternative<SortTask>(*task));
+    EXPECT_EQ(std::get<SortTask>(*task).order, SortOrder::SizeSmallest);
+    EXPECT_EQ(app.sort_order, SortOrder::SizeSmallest);
+    EXPECT_EQ(app.sorting_to, SortOrder::SizeSmallest);
+    EXPECT_EQ(app.files.record_order(), before.record_order());
+    EXPECT_EQ(app.list_number, list_number);
+
+    update(app, sorted_by_worker(std::get<SortTask>(std::move(*task))));
+    EXPECT_TRUE(in_order(app.files, SortOrder::SizeSmallest));
+    EXPECT_EQ(app.files.size(), before.size());
+    EXPECT_FALSE(app.sorting_to.has_value());
+    EXPECT_EQ(app.list_number, list_number + 1);
+}
+
+TEST_F(LongListTest, OnlyTheSortAskedForLastTakesEffect) {
+    App app = showing_long_list();
+    auto older = std::get<SortTask>(*update(app, SortChanged{SortOrder::SizeSmallest}));
+    auto newer = std::get<SortTask>(*update(app, SortChanged{SortOrder::SizeLargest}));
+    const FileList before = app.files;
+
+    update(app, sorted_by_worker(older));
+    EXPECT_EQ(app.files.record_order(), before.record_order());
+    EXPECT_EQ(app.sorting_to, SortOrder::SizeLargest);
+
+    update(app, sorted_by_worker(newer));
+    EXPECT_TRUE(in_order(app.files, SortOrder::SizeLargest));
+    EXPECT_FALSE(app.sorting_to.has_value());
+}
+
+TEST_F(LongListTest, ASortOfAListReplacedSinceIsDropped) {
+    App app = showing_long_list();
+    auto sort = std::get<SortTask>(*update(app, SortChanged{SortOrder::SizeLargest}));
+    auto scan = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    EXPECT_FALSE(app.sorting_to.has_value());
+    update(app, ScanCompleted{scan.scan, std::vector<FileInfo>{file("/new", 1)}, scan.order});
+    update(app, SortChanged{SortOrder::SizeLargest});
+
+    update(app, sorted_by_worker(sort));
+    EXPECT_EQ(app.files, std::vector<FileInfo>{file("/new", 1)});
+}
+
+TEST_F(LongListTest, AnEntryDeletedDuringTheSortStaysGone) {
+    App app = showing_long_list();
+    auto sort = std::get<SortTask>(*update(app, SortChanged{SortOrder::SizeLargest}));
+    const FileInfo gone = app.files.info(7);
+    update(app, FileDeleted{EntryPath{gone.path, gone.system_path}});
+    const std::size_t remaining = app.files.size();
+
+    update(app, sorted_by_worker(sort));
+    EXPECT_EQ(app.files.size(), remaining);
+    EXPECT_FALSE(app.files.find(gone.path, gone.system_path).has_value());
+    EXPECT_TRUE(in_order(app.files, SortOrder::SizeLargest));
+}
+
+TEST_F(LongListTest, SavingAnotherDefaultOrderEndsTheWaitForTheSort) {
+    App app = showing_long_list();
+    auto sort = std::get<SortTask>(*update(app, SortChanged{SortOrder::SizeLargest}));
+    app.settings_default_sort = SortOrder::Oldest;
+    update(app, SaveSettingsPressed{});
+    EXPECT_FALSE(app.sorting_to.has_value());
+    const FileList before = app.files;
+
+    update(app, sorted_by_worker(sort));
+    EXPECT_EQ(app.files.record_order(), before.record_order());
+    EXPECT_EQ(app.sort_order, SortOrder::Oldest);
+}
+
+TEST_F(LongListTest, AFailedSortEndsTheWaitAndKeepsTheList) {
+    App app = showing_long_list();
+    update(app, SortChanged{SortOrder::SizeLargest});
+    const FileList before = app.files;
+    update(app, ListSorted{SortOrder::SizeLargest, Error{"out of memory"}});
+    EXPECT_FALSE(app.sorting_to.has_value());
+    EXPECT_EQ(app.files.record_order(), before.record_order());
+}
+
+// The scan's worker sorts by the order in force when the scan started; an order picked while
+// it ran is applied when the list arrives, here for a short list and on a worker for a long one.
+TEST_F(LongListTest, AnOrderPickedDuringTheScanIsAppliedToItsList) {
+    App app = busy_state(tree_);
+    app.sort_order = SortOrder::NameAZ;
+    auto scan = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    EXPECT_EQ(update(app, SortChanged{SortOrder::SizeLargest}), std::nullopt);
+
+    FileList arrived = long_list();
+    sort_files(arrived, scan.order);
+    const std::string summary = scan_summary(arrived, app.config.unit);
+    std::optional<Task> task = update(app, ScanCompleted{scan.scan, arrived, scan.order});
+    ASSERT_TRUE(task.has_value() && std::holds_alternative<SortTask>(*task));
+    EXPECT_EQ(app.status, summary);
+    EXPECT_EQ(app.sorting_to, SortOrder::SizeLargest);
+    update(app, sorted_by_worker(std::get<SortTask>(std::move(*task))));
+    EXPECT_TRUE(in_order(app.files, SortOrder::SizeLargest, false));
+
+    scan = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    update(app, SortChanged{SortOrder::SizeSmallest});
+    EXPECT_EQ(
+        update(app, ScanCompleted{scan.scan, std::vector<FileInfo>{file("/a", 2), file("/b", 1)},
+                                  scan.order}),
+        std::nullopt);
+    EXPECT_EQ(app.files, (std::vector<FileInfo>{file("/b", 1), file("/a", 2)}));
 }
 
 } // namespace

@@ -337,6 +337,13 @@ TEST(ScanDirectory, RootTextIsKeptAsGiven) {
                 ElementsAre(dot + sep + "sub", dot + sep + "sub" + sep + "x.txt"));
     EXPECT_THAT(paths_of(scan(root + sep + "sub" + sep + sep)),
                 ElementsAre(root + sep + "sub" + sep + sep + "x.txt"));
+    // The system path of every entry follows from its text, however the root was spelled.
+    for (const std::string& spelling :
+         {root, root + sep, up, dot, root + sep + "sub" + sep + sep}) {
+        for (const FileInfo& entry : scan(spelling)) {
+            EXPECT_EQ(entry.system_path, platform::system_path_from_text(entry.path)) << spelling;
+        }
+    }
 }
 
 TEST(ScanDirectory, RelativeRootStaysRelative) {

@@ -1,3 +1,5 @@
+#include "app/file_scan_view.h"
+#include "app/update.h"
 #include "support/waiting.h"
 #include "ui_test_support.h"
 
@@ -30,6 +32,7 @@ private slots:
     void an_open_pick_list_closes_when_its_control_moves_as_the_scan_ends();
     void a_new_list_starts_at_the_top_and_a_deletion_keeps_the_place_data();
     void a_new_list_starts_at_the_top_and_a_deletion_keeps_the_place();
+    void a_long_list_takes_a_new_order_from_a_worker();
 };
 
 namespace {
@@ -53,6 +56,28 @@ struct HeldScanFixture {
                                        std::stop_token stop) -> Result<FileList> {
                        release->wait(stop);
                        return std::vector<FileInfo>{};
+                   }};
+};
+
+// A shell whose every scan finds the same long list: more entries than are sorted between two
+// frames, with sizes in no order.
+struct LongListFixture {
+    MainWindow& window() const { return shell.window(); }
+
+    static FileList long_list() {
+        std::vector<FileInfo> files;
+        const std::size_t count = longest_list_sorted_at_once + 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            files.push_back({"/big/f" + std::to_string(i), (i * 7919) % count, false, 0});
+        }
+        return files;
+    }
+
+    IsolatedHome home;
+    RecordingHandler handler;
+    AppShell shell{handler,
+                   [](const std::string&, const std::string&, std::stop_token) -> Result<FileList> {
+                       return long_list();
                    }};
 };
 
@@ -293,6 +318,34 @@ void FileScanTest::a_new_list_starts_at_the_top_and_a_deletion_keeps_the_place()
     QCoreApplication::processEvents();
 
     QCOMPARE(bar->value(), from_the_top ? 0 : place);
+}
+
+void FileScanTest::a_long_list_takes_a_new_order_from_a_worker() {
+    QTemporaryDir tree;
+    LongListFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
+    retype(find<QLineEdit>(fixture.window(), "scanPathInput"), tree.path());
+    QVERIFY(click(find<QPushButton>(fixture.window(), "startScanButton")));
+    QTRY_VERIFY(!fixture.shell.state().is_scanning);
+    const QString count = QString::number(longest_list_sorted_at_once + 1);
+    QCOMPARE(find<QLabel>(fixture.window(), "foundLabel")->text(), "Found " + count + " items:");
+
+    QVERIFY(choose(find<QComboBox>(fixture.window(), "sortPicker"), "Size (Largest First)"));
+
+    // The largest size is count - 1 bytes; the row shows it once the worker's order arrives.
+    QTRY_COMPARE(find<QLabel>(fixture.window(), "foundLabel")->text(),
+                 "Found " + count + " items:");
+    QTRY_VERIFY(!fixture.shell.state().sorting_to.has_value());
+    const FileList& files = fixture.shell.state().files;
+    QCOMPARE(files[0].size, static_cast<std::uint64_t>(longest_list_sorted_at_once));
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        QVERIFY(files[i - 1].size >= files[i].size);
+    }
+    QCOMPARE(row_labels(fixture.window()).size(), static_cast<qsizetype>(max_list_rows));
+    QVERIFY(row_labels(fixture.window())
+                .first()
+                .endsWith(QString::fromStdString(std::string(files[0].path))));
 }
 
 } // namespace vantory::ui::testing
