@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -149,6 +150,51 @@ void BM_MatchesFilter(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(record_count));
 }
 BENCHMARK(BM_MatchesFilter)->DenseRange(0, 3)->ArgName("filter")->Unit(benchmark::kMicrosecond);
+
+// Heap in use, from the allocator's own count: what the program asked for, whether the allocator
+// took it from its arena or mapped it on its own.
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// What a list of scan results holds per entry beyond the path texts themselves, as the scanner
+// fills it (goal: under 100 bytes), and then with a copy of it being sorted by name elsewhere.
+void BM_BytesPerEntryBeyondThePathText(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        const std::size_t before = heap_in_use();
+        std::size_t text_bytes = 0;
+        std::string path;
+        const std::string root = "/home/user/Pictures";
+        FileListBuilder builder(root, platform::system_path_from_text(root));
+        for (std::size_t i = 0; i < count; ++i) {
+            path =
+                root + "/Camera " + std::to_string(i % 53) + "/IMG_" + std::to_string(i) + ".JPG";
+            text_bytes += path.size();
+            builder.append(path, i * 4099, i % 100 == 0, 1'600'000'000 + i);
+        }
+        FileList list = std::move(builder).finish();
+        const std::size_t held = heap_in_use() - before;
+        state.counters["bytes_per_entry"] =
+            (static_cast<double>(held) - static_cast<double>(text_bytes)) /
+            static_cast<double>(count);
+        state.counters["text_bytes_per_entry"] =
+            static_cast<double>(text_bytes) / static_cast<double>(count);
+        FileList copy = list;
+        copy.reorder(sorted_records(copy, SortOrder::NameAZ));
+        state.counters["with_a_sorted_copy"] =
+            (static_cast<double>(heap_in_use() - before) - static_cast<double>(text_bytes)) /
+            static_cast<double>(count);
+        benchmark::DoNotOptimize(copy.record_order().data());
+    }
+}
+BENCHMARK(BM_BytesPerEntryBeyondThePathText)
+    ->Arg(500'000)
+    ->Arg(2'000'000)
+    ->ArgName("entries")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Times vantory-scan against find -L on the same tree of about 9,000 entries.
+# Times vantory-scan against find -L and du -sL on the same tree of about 9,000 entries.
 #   bench/scan_vs_find.sh build/bin/vantory-scan
-# Goal: vantory-scan takes at most 1.2 times as long as find (median of the runs).
+# Goals: vantory-scan takes at most 1.2 times as long as find, and no longer than du, which also
+# reads every entry's metadata following links (medians of the runs).
 set -euo pipefail
 
 SCAN=${1:?usage: $0 PATH/TO/vantory-scan}
 [ -x "$SCAN" ] || { echo "not an executable: $SCAN" >&2; exit 2; }
 GOAL=1.2
+DU_GOAL=1.0
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vantory-scan-vs-find.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -36,6 +38,7 @@ echo "rows: vantory-scan $scan_rows, find $find_rows"
 
 SCAN_CMD="$(printf '%q' "$SCAN") $(printf '%q' "$ROOT") >/dev/null"
 FIND_CMD="find -L $(printf '%q' "$ROOT") -maxdepth 6 -printf '%s %T@\\n' >/dev/null"
+DU_CMD="du -sL $(printf '%q' "$ROOT") >/dev/null"
 
 median_ms_loop() { # command, runs: median wall time in ms, measured with date +%s%N
   local cmd=$1 runs=$2 times=() start end i
@@ -53,16 +56,22 @@ if command -v hyperfine >/dev/null; then
   # -N: no shell between hyperfine and the program, so only the program's own time counts.
   hyperfine -N --warmup 3 --min-runs 30 --output=null --export-json "$WORK/times.json" \
     --command-name vantory-scan "$(printf '%q %q' "$SCAN" "$ROOT")" \
-    --command-name find "$(printf '%q' find) -L $(printf '%q' "$ROOT") -maxdepth 6 -printf '%s %T@\\n'" >&2
+    --command-name find "$(printf '%q' find) -L $(printf '%q' "$ROOT") -maxdepth 6 -printf '%s %T@\\n'" \
+    --command-name du "du -sL $(printf '%q' "$ROOT")" >&2
   medians=$(grep -o '"median": *[0-9.eE+-]*' "$WORK/times.json" | sed 's/.*: *//')
   scan_ms=$(echo "$medians" | sed -n 1p | awk '{ printf "%.3f", $1 * 1000 }')
   find_ms=$(echo "$medians" | sed -n 2p | awk '{ printf "%.3f", $1 * 1000 }')
+  du_ms=$(echo "$medians" | sed -n 3p | awk '{ printf "%.3f", $1 * 1000 }')
 else
   scan_ms=$(median_ms_loop "$SCAN_CMD" 31)
   find_ms=$(median_ms_loop "$FIND_CMD" 31)
+  du_ms=$(median_ms_loop "$DU_CMD" 31)
 fi
 
 ratio=$(awk -v s="$scan_ms" -v f="$find_ms" 'BEGIN { printf "%.2f", s / f }')
 verdict=$(awk -v r="$ratio" -v g="$GOAL" 'BEGIN { print (r <= g) ? "meets" : "MISSES" }')
-printf '%-14s %10s ms (median)\n' vantory-scan "$scan_ms" find "$find_ms"
+printf '%-14s %10s ms (median)\n' vantory-scan "$scan_ms" find "$find_ms" du "$du_ms"
 echo "ratio vantory-scan / find: $ratio ($verdict the goal of <= $GOAL)"
+du_ratio=$(awk -v s="$scan_ms" -v d="$du_ms" 'BEGIN { printf "%.2f", s / d }')
+du_verdict=$(awk -v r="$du_ratio" -v g="$DU_GOAL" 'BEGIN { print (r <= g) ? "meets" : "MISSES" }')
+echo "ratio vantory-scan / du -sL: $du_ratio ($du_verdict the goal of <= $DU_GOAL)"

@@ -6,6 +6,7 @@
 // resident memory with 10,000 entries listed < 80 MB.
 
 #include "app/update.h"
+#include "scan/ordering.h"
 #include "ui/app_shell.h"
 #include "ui/application_setup.h"
 #include "ui/main_window.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -77,6 +79,12 @@ std::vector<FileInfo> sample_entries(int count, const std::string& root) {
     return files;
 }
 
+vantory::FileList sorted(std::vector<FileInfo> entries) {
+    vantory::FileList files(std::move(entries));
+    vantory::sort_files(files, vantory::SortOrder::NameAZ);
+    return files;
+}
+
 void finish_drawing() {
     QCoreApplication::processEvents();
 }
@@ -93,7 +101,8 @@ struct RenderLoop {
         vantory::update(app, std::move(message));
         window.render(app);
     }
-    void list(std::vector<FileInfo> files) {
+    // A scan result as the scan's worker hands it over: sorted by the order in force.
+    void list(vantory::FileList files) {
         app.is_scanning = true;
         send(vantory::ScanCompleted{app.current_scan, std::move(files)});
     }
@@ -165,7 +174,7 @@ BENCHMARK(BM_ResidentMemoryWith10000EntriesListed)->Unit(benchmark::kMillisecond
 
 void BM_RenderAfterTypedCharacter(benchmark::State& state) {
     RenderLoop loop;
-    loop.list(sample_entries(listed_entries, "/data"));
+    loop.list(sorted(sample_entries(listed_entries, "/data")));
     finish_drawing();
     auto* input = loop.window.findChild<QLineEdit*>(QStringLiteral("scanPathInput"));
     input->setFocus();
@@ -198,13 +207,13 @@ void BM_ScanCompletedAndRender(benchmark::State& state) {
         return;
     }
     // Two different lists in turn, so every row really changes its text.
-    const std::vector<FileInfo> lists[2] = {sample_entries(listed_entries, "/data"),
-                                            sample_entries(listed_entries, "/other")};
+    const vantory::FileList lists[2] = {sorted(sample_entries(listed_entries, "/data")),
+                                        sorted(sample_entries(listed_entries, "/other"))};
     std::vector<double> samples;
     std::size_t turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<FileInfo> files = lists[turn++ % 2];
+        vantory::FileList files = lists[turn++ % 2];
         state.ResumeTiming();
         const Clock::time_point start = Clock::now();
         loop.list(std::move(files));
@@ -216,6 +225,58 @@ void BM_ScanCompletedAndRender(benchmark::State& state) {
     state.counters["first_ms"] = samples.empty() ? 0 : samples.front();
 }
 BENCHMARK(BM_ScanCompletedAndRender)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Start Scan pressed to the first row drawn, with the real scan of a real folder: the one named
+// by VANTORY_BENCH_FOLDER (bench/scan_at_scale.sh makes one of 500,000 files), else a tree of
+// 10,000 entries made here. Also reports the longest the event loop was held meanwhile, which is
+// how long the window could not answer the user.
+void BM_StartScanToFirstRow(benchmark::State& state) {
+    QTemporaryDir made;
+    QString folder = qEnvironmentVariable("VANTORY_BENCH_FOLDER");
+    if (folder.isEmpty()) {
+        for (int sub = 0; sub < 100; ++sub) {
+            const QString path = made.path() + QStringLiteral("/folder-%1").arg(sub);
+            QDir().mkpath(path);
+            for (int file = 0; file < 99; ++file) {
+                QFile(path + QStringLiteral("/file-%1.txt").arg(file)).open(QIODevice::WriteOnly);
+            }
+        }
+        folder = made.path();
+    }
+    NoDefaultHandler handler;
+    vantory::ui::AppShell shell(handler);
+    shell.window().show();
+    shell.dispatch(vantory::ScreenChanged{vantory::Screen::FileScan});
+    shell.dispatch(vantory::ScanPathChanged{folder.toStdString()});
+    // A timer that should fire every 4 ms: the longest gap between two of its ticks, less 4 ms,
+    // is the longest the event loop was held.
+    Clock::time_point last_tick = Clock::now();
+    double longest_gap_ms = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longest_gap_ms = std::max(longest_gap_ms, milliseconds_since(last_tick));
+        last_tick = Clock::now();
+    });
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        last_tick = start;
+        ticks.start(4);
+        shell.dispatch(vantory::StartScanPressed{});
+        while (shell.state().is_scanning) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        finish_drawing();
+        samples.push_back(milliseconds_since(start));
+        ticks.stop();
+        longest_gap_ms = std::max(longest_gap_ms, milliseconds_since(last_tick));
+        state.SetIterationTime(samples.back() / 1000.0);
+    }
+    state.counters["entries"] = static_cast<double>(shell.state().files.size());
+    state.counters["median_ms"] = median(samples);
+    state.counters["longest_stall_ms"] = std::max(0.0, longest_gap_ms - 4.0);
+}
+BENCHMARK(BM_StartScanToFirstRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

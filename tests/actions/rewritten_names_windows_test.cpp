@@ -98,7 +98,7 @@ TEST_F(RewrittenNames, EachIsListedWithItsOwnSizeAndContents) {
         expected.push_back(text(each.relative));
     }
     std::vector<std::string> listed;
-    for (const FileInfo& entry : scanned.value()) {
+    for (const FileInfo& entry : scanned.value().infos()) {
         listed.push_back(entry.path);
         const auto it = std::find_if(planted.begin(), planted.end(), [&](const Planted& p) {
             return text(p.relative) == entry.path;
@@ -122,9 +122,10 @@ TEST_F(RewrittenNames, DeleteRemovesTheRowsOwnFileAndNoOther) {
     // The look-alike with the extra character first: a plain path would remove the other one.
     for (const std::string doomed : {"a.", "b ", "x.\\in-x-dot.txt", "a"}) {
         SCOPED_TRACE(doomed);
-        const auto row = std::find_if(scanned.value().begin(), scanned.value().end(),
+        const std::vector<FileInfo> entries = scanned.value().infos();
+        const auto row = std::find_if(entries.begin(), entries.end(),
                                       [&](const FileInfo& f) { return f.path == text(doomed); });
-        ASSERT_NE(row, scanned.value().end());
+        ASSERT_NE(row, entries.end());
 
         const Result<EntryPath> deleted = delete_file(EntryPath{row->path, row->system_path});
 
@@ -189,7 +190,7 @@ TEST(DeepTreeOnWindows, FolderNestedPast260CharactersIsListedLikeAnyOther) {
 
     ASSERT_TRUE(scanned.ok());
     std::vector<std::string> listed;
-    for (const FileInfo& entry : scanned.value()) {
+    for (const FileInfo& entry : scanned.value().infos()) {
         listed.push_back(entry.path);
     }
     // Each folder's own order is the listing's; the set and the depth are what count here.
