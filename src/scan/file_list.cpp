@@ -86,7 +86,7 @@ public:
         }
         const std::string_view text(record.text, record.length);
         if (root_text_.empty()) {
-            return platform::system_path_from_text(text); // a list made of texts, not by a walk
+            return system_form(text); // no root to join to: the text in the system's form
         }
         // The walk joined each name to its folder by the platform's rule, in the text and in the
         // system form alike, so the part after the root's text is the same names in both.
@@ -161,12 +161,14 @@ FileList::FileList(std::initializer_list<FileInfo> entries)
     : FileList(std::vector<FileInfo>(entries)) {}
 
 FileList::FileList(std::vector<FileInfo> entries) {
+    // Without a walk's root each system path is stored, made now where none is given: made
+    // later, a relative text could name another file once the working folder changed.
     FileListBuilder builder("", {});
     for (const FileInfo& entry : entries) {
-        const bool derived = entry.system_path.empty() ||
-                             entry.system_path == platform::system_path_from_text(entry.path);
-        builder.append(entry.path, entry.size, entry.is_dir, entry.modified,
-                       derived ? nullptr : &entry.system_path);
+        const platform::SystemPath system = entry.system_path.empty()
+                                                ? platform::system_path_from_text(entry.path)
+                                                : entry.system_path;
+        builder.append(entry.path, entry.size, entry.is_dir, entry.modified, &system);
     }
     *this = std::move(builder).finish();
 }

@@ -45,8 +45,8 @@ class FileRecordsBuilder;
 class FileList {
 public:
     FileList();
-    // The entries in the given order; a record whose system path is empty gets the one that
-    // follows from its text (platform::system_path_from_text).
+    // The entries in the given order; a record whose system path is empty gets the one its text
+    // names now (platform::system_path_from_text).
     FileList(std::vector<FileInfo> entries); // NOLINT(google-explicit-constructor)
     FileList(std::initializer_list<FileInfo> entries);
 
