@@ -23,7 +23,7 @@ ROOT="$WORK/flat"
 EMPTY="$WORK/empty"
 mkdir -p "$ROOT" "$EMPTY"
 echo "making $COUNT files in $ROOT" >&2
-(cd "$ROOT" && seq -f 'file_%07g.dat' 0 $((COUNT - 1)) | xargs touch)
+(cd "$ROOT" && seq -f 'file_%07.0f.dat' 0 $((COUNT - 1)) | xargs touch)
 
 peak_kib() { # command...: the largest resident size the command reached, in KiB
   /usr/bin/time -f '%M' -o "$WORK/peak" "$@" >/dev/null
