@@ -79,8 +79,13 @@ std::vector<FileInfo> sample_entries(int count, const std::string& root) {
     return files;
 }
 
-vantory::FileList sorted(std::vector<FileInfo> entries) {
-    vantory::FileList files(std::move(entries));
+// The entries as a scan of their root lists them, sorted by name as its worker hands them over.
+vantory::FileList sorted(const std::vector<FileInfo>& entries, const std::string& root) {
+    vantory::FileListBuilder builder(root, vantory::platform::system_path_from_text(root));
+    for (const FileInfo& entry : entries) {
+        builder.append(entry.path, entry.size, entry.is_dir, entry.modified);
+    }
+    vantory::FileList files = std::move(builder).finish();
     vantory::sort_files(files, vantory::SortOrder::NameAZ);
     return files;
 }
@@ -174,7 +179,7 @@ BENCHMARK(BM_ResidentMemoryWith10000EntriesListed)->Unit(benchmark::kMillisecond
 
 void BM_RenderAfterTypedCharacter(benchmark::State& state) {
     RenderLoop loop;
-    loop.list(sorted(sample_entries(listed_entries, "/data")));
+    loop.list(sorted(sample_entries(listed_entries, "/data"), "/data"));
     finish_drawing();
     auto* input = loop.window.findChild<QLineEdit*>(QStringLiteral("scanPathInput"));
     input->setFocus();
@@ -207,8 +212,8 @@ void BM_ScanCompletedAndRender(benchmark::State& state) {
         return;
     }
     // Two different lists in turn, so every row really changes its text.
-    const vantory::FileList lists[2] = {sorted(sample_entries(listed_entries, "/data")),
-                                        sorted(sample_entries(listed_entries, "/other"))};
+    const vantory::FileList lists[2] = {sorted(sample_entries(listed_entries, "/data"), "/data"),
+                                        sorted(sample_entries(listed_entries, "/other"), "/other")};
     std::vector<double> samples;
     std::size_t turn = 0;
     for (auto _ : state) {

@@ -19,6 +19,8 @@ namespace {
 constexpr std::uint32_t dir_flag = 1;
 constexpr std::uint32_t ascii_flag = 2;
 constexpr std::uint32_t exact_system_flag = 4;
+// Above the flags, a record with its system path stored holds where in exact_systems_.
+constexpr unsigned exact_index_shift = 3;
 
 // Records are kept in fixed blocks rather than one growing array: growing would copy them all,
 // and for a while hold the old and the new array, half again as much as the list itself.
@@ -40,12 +42,18 @@ bool is_ascii(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-platform::SystemPath system_form(std::string_view text) {
+void append_system_form(platform::SystemPath& out, std::string_view text) {
 #ifdef _WIN32
-    return platform::to_wide(text);
+    out += platform::to_wide(text);
 #else
-    return platform::SystemPath(text);
+    out.append(text);
 #endif
+}
+
+platform::SystemPath system_form(std::string_view text) {
+    platform::SystemPath out;
+    append_system_form(out, text);
+    return out;
 }
 
 } // namespace
@@ -53,7 +61,8 @@ platform::SystemPath system_form(std::string_view text) {
 class FileRecords {
 public:
     FileRecords(std::string_view root_text, platform::SystemPath root_system)
-        : root_text_(root_text), root_system_(std::move(root_system)) {}
+        : root_text_(root_text), root_system_(std::move(root_system)),
+          system_is_text_(root_system_ == system_form(root_text_)) {}
 
     std::size_t size() const { return count_; }
 
@@ -68,8 +77,9 @@ public:
         }
         std::uint32_t flags = (is_dir ? dir_flag : 0) | (is_ascii(path) ? ascii_flag : 0);
         if (exact_system != nullptr) {
-            flags |= exact_system_flag;
-            exact_systems_.emplace_back(static_cast<std::uint32_t>(count_), *exact_system);
+            flags |= exact_system_flag |
+                     static_cast<std::uint32_t>(exact_systems_.size() << exact_index_shift);
+            exact_systems_.push_back(*exact_system);
         }
         blocks_.back()[count_ % records_per_block] = Record{
             store_text(path), static_cast<std::uint32_t>(path.size()), flags, size, modified};
@@ -79,14 +89,13 @@ public:
     platform::SystemPath system_path(std::uint32_t index) const {
         const Record& record = at(index);
         if ((record.flags & exact_system_flag) != 0) {
-            const auto found = std::lower_bound(
-                exact_systems_.begin(), exact_systems_.end(), index,
-                [](const auto& entry, std::uint32_t wanted) { return entry.first < wanted; });
-            return found->second;
+            return exact_systems_[record.flags >> exact_index_shift];
         }
         const std::string_view text(record.text, record.length);
-        if (root_text_.empty()) {
-            return system_form(text); // no root to join to: the text in the system's form
+        // No root to join to, or (on POSIX) a root whose system form is its text, as then the
+        // whole path's is: the text in the system's form.
+        if (root_text_.empty() || system_is_text_) {
+            return system_form(text);
         }
         // The walk joined each name to its folder by the platform's rule, in the text and in the
         // system form alike, so the part after the root's text is the same names in both.
@@ -94,9 +103,11 @@ public:
         if (platform::needs_separator(std::string_view(root_text_))) {
             rest += 1;
         }
-        platform::SystemPath system = root_system_;
+        platform::SystemPath system;
+        system.reserve(root_system_.size() + 1 + text.size());
+        system = root_system_;
         platform::append_separator_if_needed(system);
-        system += system_form(text.substr(std::min(rest, text.size())));
+        append_system_form(system, text.substr(std::min(rest, text.size())));
         return system;
     }
 
@@ -126,12 +137,13 @@ private:
 
     std::string root_text_;
     platform::SystemPath root_system_;
+    bool system_is_text_;
     std::vector<std::unique_ptr<Record[]>> blocks_;
     std::size_t count_ = 0;
     std::vector<std::unique_ptr<char[]>> text_blocks_;
     std::size_t text_used_ = 0;
-    // (record index, system path), by index: the few entries whose text is a repaired name.
-    std::vector<std::pair<std::uint32_t, platform::SystemPath>> exact_systems_;
+    // The system paths of the few entries whose text is a repaired name.
+    std::vector<platform::SystemPath> exact_systems_;
 };
 
 } // namespace scan_detail
