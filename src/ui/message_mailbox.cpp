@@ -2,9 +2,20 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <mutex>
 #include <optional>
 
 namespace vantory::ui {
+
+namespace {
+
+// Qt hands a queued call from the posting thread to the receiver's through its own event queue,
+// whose locking ThreadSanitizer cannot see (Debian's Qt is not instrumented for it). Each call is
+// made under this lock and takes it before it reads what it carries, so the hand-over is ordered
+// in code that the sanitizer sees too.
+std::mutex hand_over;
+
+} // namespace
 
 MessageMailbox::MessageMailbox(QObject* receiver, Handler handler)
     : receiver_(receiver), handler_(std::move(handler)) {}
@@ -21,9 +32,13 @@ void MessageMailbox::post(Message message) {
     // One queued call for each message, taking the oldest, so they are handled in arrival order.
     // A queued call dies with its receiver, so nothing posted here runs after the window is gone.
     try {
+        const std::lock_guard made(hand_over);
         QMetaObject::invokeMethod(
             receiver_,
             [handler = handler_, in_transit = in_transit_] {
+                {
+                    const std::lock_guard taken(hand_over);
+                }
                 std::optional<Message> next;
                 {
                     const std::lock_guard queued(in_transit->mutex);
