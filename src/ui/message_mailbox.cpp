@@ -36,9 +36,7 @@ void MessageMailbox::post(Message message) {
         QMetaObject::invokeMethod(
             receiver_,
             [handler = handler_, in_transit = in_transit_] {
-                {
-                    const std::lock_guard taken(hand_over);
-                }
+                { const std::lock_guard taken(hand_over); }
                 std::optional<Message> next;
                 {
                     const std::lock_guard queued(in_transit->mutex);
