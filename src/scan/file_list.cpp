@@ -117,13 +117,10 @@ private:
             return "";
         }
         if (text.size() > text_block_size) {
-            auto own = std::make_unique_for_overwrite<char[]>(text.size());
+            auto& own =
+                long_texts_.emplace_back(std::make_unique_for_overwrite<char[]>(text.size()));
             std::copy(text.begin(), text.end(), own.get());
-            const char* place = own.get();
-            // Before the block being filled, which stays the last one.
-            text_blocks_.insert(text_blocks_.end() - (text_blocks_.empty() ? 0 : 1),
-                                std::move(own));
-            return place;
+            return own.get();
         }
         if (text_blocks_.empty() || text_used_ + text.size() > text_block_size) {
             text_blocks_.push_back(std::make_unique_for_overwrite<char[]>(text_block_size));
@@ -140,8 +137,9 @@ private:
     bool system_is_text_;
     std::vector<std::unique_ptr<Record[]>> blocks_;
     std::size_t count_ = 0;
-    std::vector<std::unique_ptr<char[]>> text_blocks_;
+    std::vector<std::unique_ptr<char[]>> text_blocks_; // the last one is being filled
     std::size_t text_used_ = 0;
+    std::vector<std::unique_ptr<char[]>> long_texts_; // each longer than a block
     // The system paths of the few entries whose text is a repaired name.
     std::vector<platform::SystemPath> exact_systems_;
 };

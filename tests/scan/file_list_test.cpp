@@ -12,10 +12,10 @@ FileInfo file(std::string path, std::uint64_t size) {
     return FileInfo{std::move(path), size, false, 0, {}};
 }
 
-// More entries than one block of records holds, texts that fill several text blocks, and one text
-// longer than a text block in the middle of them.
+// More entries than one block of records holds, texts that fill several text blocks, and texts
+// longer than a text block, the very first one among them.
 TEST(FileList, KeepsEveryEntryWholeAcrossItsStorageBlocks) {
-    std::vector<FileInfo> entries;
+    std::vector<FileInfo> entries{file("/long/" + std::string(300'000, 'y'), 5)};
     for (int i = 0; i < 40'000; ++i) {
         entries.push_back(FileInfo{"/data/" + std::string(static_cast<std::size_t>(i % 61), 'n') +
                                        std::to_string(i),
