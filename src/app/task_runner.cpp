@@ -167,12 +167,6 @@ std::size_t TaskRunner::scans_in_flight() {
     return scans_.size();
 }
 
-std::size_t TaskRunner::sorts_in_flight() {
-    std::lock_guard lock(scans_mutex_);
-    reap_finished(sorts_);
-    return sorts_.size();
-}
-
 void TaskRunner::reap_finished(std::list<RunningJob>& jobs) {
     jobs.remove_if([](const RunningJob& job) { return job.done->load(); });
 }

@@ -49,10 +49,8 @@ public:
     void start(SaveConfigTask task);
     void start(DeleteFileTask task);
 
-    // Scans and sorts whose threads have not finished yet (finished ones are reaped on each
-    // start).
+    // Scans whose threads have not finished yet (finished ones are reaped on each start).
     std::size_t scans_in_flight();
-    std::size_t sorts_in_flight();
 
 private:
     // Where results go, shared with every worker, so a scan thread that outlives the runner

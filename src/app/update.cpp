@@ -6,8 +6,6 @@
 #include "scan/root_check.h"
 #include "scan/size_text.h"
 
-#include <algorithm>
-
 namespace vantory {
 
 namespace {

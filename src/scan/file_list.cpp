@@ -92,9 +92,9 @@ public:
             return exact_systems_[record.flags >> exact_index_shift];
         }
         const std::string_view text(record.text, record.length);
-        // No root to join to, or (on POSIX) a root whose system form is its text, as then the
-        // whole path's is: the text in the system's form.
-        if (root_text_.empty() || system_is_text_) {
+        // A root whose system form is its text (every root on POSIX, and none at all for a list
+        // made of texts) gives every path its text as its system form.
+        if (system_is_text_) {
             return system_form(text);
         }
         // The walk joined each name to its folder by the platform's rule, in the text and in the

@@ -83,14 +83,18 @@ std::uint64_t name_key(std::string_view text, std::size_t from) {
     return key;
 }
 
-std::vector<std::uint32_t> records_of(const std::vector<Keyed>& keyed) {
+// The records in the order the sorted items hold them.
+template <class Item> std::vector<std::uint32_t> records_of(const std::vector<Item>& keyed) {
     std::vector<std::uint32_t> records;
     records.reserve(keyed.size());
-    for (const Keyed& entry : keyed) {
+    for (const Item& entry : keyed) {
         records.push_back(entry.record);
     }
     return records;
 }
+
+// Both kinds of item sort by their key alone; stable sorts keep the order of items that tie.
+constexpr auto by_key = [](const auto& a, const auto& b) { return a.key < b.key; };
 
 // A descending order sorts the complemented key ascending, so every order is one stable sort.
 std::vector<Keyed> number_keys(const FileList& files, bool by_size, bool descending) {
@@ -106,8 +110,7 @@ std::vector<Keyed> number_keys(const FileList& files, bool by_size, bool descend
 
 std::vector<std::uint32_t> by_number(const FileList& files, bool by_size, bool descending) {
     std::vector<Keyed> keyed = number_keys(files, by_size, descending);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::stable_sort(keyed.begin(), keyed.end(), by_key);
     return records_of(keyed);
 }
 
@@ -120,8 +123,7 @@ void sort_by_name_keys(std::vector<NameKeyed>& keyed, std::size_t begin, std::si
                        std::size_t from, bool descending, const std::stop_token& stop) {
     const auto first = keyed.begin() + static_cast<std::ptrdiff_t>(begin);
     const auto last = keyed.begin() + static_cast<std::ptrdiff_t>(end);
-    std::stable_sort(first, last,
-                     [](const NameKeyed& a, const NameKeyed& b) { return a.key < b.key; });
+    std::stable_sort(first, last, by_key);
     for (std::size_t run = begin; run < end && !stop.stop_requested();) {
         std::size_t next = run + 1;
         while (next < end && keyed[next].key == keyed[run].key) {
@@ -198,12 +200,7 @@ std::vector<std::uint32_t> by_name(const FileList& files, bool descending,
     if (stop.stop_requested()) {
         return files.record_order();
     }
-    std::vector<std::uint32_t> records;
-    records.reserve(keyed.size());
-    for (const NameKeyed& entry : keyed) {
-        records.push_back(entry.record);
-    }
-    return records;
+    return records_of(keyed);
 }
 
 } // namespace

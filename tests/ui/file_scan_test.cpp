@@ -325,9 +325,7 @@ void FileScanTest::a_long_list_takes_a_new_order_from_a_worker() {
     LongListFixture fixture;
     QVERIFY(show_and_wait(fixture.window()));
     QVERIFY(click(button(fixture.window(), "File & Scan")));
-    retype(find<QLineEdit>(fixture.window(), "scanPathInput"), tree.path());
-    QVERIFY(click(find<QPushButton>(fixture.window(), "startScanButton")));
-    QTRY_VERIFY(!fixture.shell.state().is_scanning);
+    QVERIFY(scan(fixture.shell, tree.path()));
     const QString count = QString::number(longest_list_sorted_at_once + 1);
     QCOMPARE(find<QLabel>(fixture.window(), "foundLabel")->text(), "Found " + count + " items:");
 

@@ -205,14 +205,13 @@ bool choose(QComboBox* picker, const QString& option) {
     return picker->currentIndex() == target;
 }
 
-bool scan(ShellFixture& fixture, const QString& folder) {
-    retype(find<QLineEdit>(fixture.window(), "scanPathInput"), folder);
-    if (!click(find<QPushButton>(fixture.window(), "startScanButton"))) {
+bool scan(AppShell& shell, const QString& folder) {
+    retype(find<QLineEdit>(shell.window(), "scanPathInput"), folder);
+    if (!click(find<QPushButton>(shell.window(), "startScanButton"))) {
         return false;
     }
-    auto* found = find<QLabel>(fixture.window(), "foundLabel");
-    return QTest::qWaitFor([&] { return !fixture.shell.state().is_scanning; }, 10000) &&
-           found->isVisible();
+    auto* found = find<QLabel>(shell.window(), "foundLabel");
+    return QTest::qWaitFor([&] { return !shell.state().is_scanning; }, 10000) && found->isVisible();
 }
 
 QString status_text(const QWidget& window) {

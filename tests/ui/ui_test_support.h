@@ -106,7 +106,10 @@ void retype(QLineEdit* input, const QString& text);
 [[nodiscard]] bool choose(QComboBox* picker, const QString& option);
 
 // Types the folder, presses Start Scan and waits for the list; false if no list came.
-[[nodiscard]] bool scan(ShellFixture& fixture, const QString& folder);
+[[nodiscard]] bool scan(AppShell& shell, const QString& folder);
+[[nodiscard]] inline bool scan(ShellFixture& fixture, const QString& folder) {
+    return scan(fixture.shell, folder);
+}
 
 QString status_text(const QWidget& window);
 
