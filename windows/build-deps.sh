@@ -3,10 +3,14 @@
 # library and GoogleTest, each from Debian's own sources, with mingw-w64.
 # Each lands in $VANTORY_WINDOWS_CACHE/<name>-<key>, where the key hashes the source version,
 # the configure line and the patches; a finished build leaves a .done stamp and is reused.
+# A prefix already built elsewhere is taken instead of building when an archive of that exact
+# name lies in $VANTORY_WINDOWS_PREBUILT (by default shared/cache/windows beside the project)
+# and its SHA-256 is the one windows/prebuilt.sha256 records.
 # Prints nothing but progress; the prefixes are found again with `build-deps.sh prefix NAME`.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${VANTORY_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantory/windows}
+prebuilt=${VANTORY_WINDOWS_PREBUILT:-$(dirname "$(dirname "$here")")/shared/cache/windows}
 toolchain=$here/mingw-w64-x86_64.cmake
 jobs=$(nproc)
 log() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
@@ -21,6 +25,33 @@ fetch_source() { # dir, package
   rm -rf "$dir" && mkdir -p "$dir"
   (cd "$dir" && apt-get source -qq "$pkg" >/dev/null 2>&1)
   find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
+}
+
+# Unpacks a prebuilt archive of the prefix into the cache; fails, leaving nothing behind, when
+# there is none or its checksum is not the recorded one.
+take_prebuilt() { # prefix
+  local name archive expected
+  name=$(basename "$1")
+  archive=$prebuilt/$name.tar.xz
+  [ -f "$archive" ] || return 1
+  expected=$(sed -n "s/^\([0-9a-f]\{64\}\)  $name\.tar\.xz\$/\1/p" "$here/prebuilt.sha256")
+  if [ -z "$expected" ] || [ "$(sha256sum <"$archive" | cut -d' ' -f1)" != "$expected" ]; then
+    log "ignoring $archive: its checksum is not the one windows/prebuilt.sha256 records"
+    return 1
+  fi
+  log "unpacking the prebuilt $name from $archive"
+  mkdir -p "$cache"
+  local work
+  work=$(mktemp -d "$cache/.unpack.XXXXXX")
+  if tar -xJf "$archive" -C "$work" --no-same-owner && [ -f "$work/$name/.done" ]; then
+    rm -rf "$1"
+    mv "$work/$name" "$1"
+    rm -rf "$work"
+    return 0
+  fi
+  rm -rf "$work"
+  log "ignoring $archive: it does not unpack to a finished $name"
+  return 1
 }
 
 # ---- Qt --------------------------------------------------------------------------------
@@ -55,6 +86,7 @@ build_qt() {
   version=$(source_version qt6-base)
   prefix=$(qt_prefix)
   [ -f "$prefix/.done" ] && return 0
+  take_prebuilt "$prefix" && return 0
   log "building Qt $version for Windows (about 35 minutes on 2 cores) into $prefix"
   local work=$cache/work/qt
   local src
@@ -85,6 +117,7 @@ build_icu() {
   version=$(source_version icu)
   prefix=$(icu_prefix)
   [ -f "$prefix/.done" ] && return 0
+  take_prebuilt "$prefix" && return 0
   log "building ICU $version (common library) for Windows into $prefix"
   local work=$cache/work/icu src
   src=$(fetch_source "$work/src" icu)/source
@@ -108,6 +141,7 @@ build_gtest() {
   version=$(source_version googletest)
   prefix=$(gtest_prefix)
   [ -f "$prefix/.done" ] && return 0
+  take_prebuilt "$prefix" && return 0
   log "building GoogleTest $version for Windows into $prefix"
   local work=$cache/work/gtest src
   src=$(fetch_source "$work/src" googletest)
