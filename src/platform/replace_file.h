@@ -16,10 +16,14 @@ namespace vantory::platform {
 // until it is whole. A temporary file that an ended save left behind is removed by a later save
 // once it is older than any save takes (see leftover_age), whichever process or machine made it.
 //
-// Where a rename would change what a plain write keeps, the file is written in place instead
-// (truncated, written, flushed to disk): when it has other hard links, when it is not a regular
-// file, when no file may be made in its folder, when its owner cannot be given to a new file, or
-// when the rename is refused although a write works (a bind-mounted file).
+// Where a rename would change what a plain write keeps, the file is written in place instead:
+// when it has other hard links, when it is not a regular file, when no file may be made in its
+// folder, when its owner cannot be given to a new file, or when the rename is refused although a
+// write works (a bind-mounted file). A regular file is then never emptied first: its old text is
+// read, room for the new text is reserved, the new text is written over the old and flushed, and
+// the file is cut to the new length last. Any failure writes the old text back before it is
+// reported, so the file holds its old text or the new one whole; one that cannot be read is not
+// written at all. Only a crash half way can leave a mix.
 //
 // A file the user may not write, a link loop and the like fail as a plain write would, and
 // leave everything as it was. Errors carry the system's text. A link at `target` stays a link:

@@ -4,6 +4,7 @@
 #include "platform/save_system_calls_posix.h"
 #include "platform/temporary_name.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -108,29 +109,152 @@ void sync_folder(const fs::path& folder) {
     close(descriptor);
 }
 
+// Writes `bytes` over the file from its start, leaving whatever lies beyond them.
+Result<void> write_from_start(int descriptor, std::string_view bytes) {
+    off_t offset = 0;
+    while (!bytes.empty()) {
+        const ssize_t written =
+            save_system_calls().write_at(descriptor, bytes.data(), bytes.size(), offset);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Error{error_text(errno)};
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return {};
+}
+
+// The whole file from its start. `read_refused` is why the descriptor was not opened for
+// reading, 0 when it was.
+Result<std::string> read_from_start(int descriptor, int read_refused) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (read_refused != 0 || flags < 0 || (flags & O_ACCMODE) != O_RDWR) {
+        return Error{error_text(read_refused != 0 ? read_refused : EACCES)};
+    }
+    std::string bytes;
+    char block[16 * 1024];
+    for (;;) {
+        const ssize_t got =
+            pread(descriptor, block, sizeof block, static_cast<off_t>(bytes.size()));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Error{error_text(errno)};
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+}
+
+Result<void> flush(int descriptor) {
+    if (save_system_calls().flush(descriptor) != 0) {
+        return Error{error_text(errno)};
+    }
+    return {};
+}
+
+Result<void> cut_to(int descriptor, std::size_t length) {
+    if (save_system_calls().resize(descriptor, static_cast<off_t>(length)) != 0) {
+        return Error{error_text(errno)};
+    }
+    return {};
+}
+
+// Makes sure the disk has room for the first `length` bytes of the file before any of them is
+// written, so that a full disk shows up while the old text is still whole. A file system that
+// cannot reserve room is written without.
+Result<void> reserve(int descriptor, std::size_t length) {
+    if (length == 0) {
+        return {};
+    }
+    const int code = save_system_calls().reserve(descriptor, 0, static_cast<off_t>(length));
+    if (code == 0 || code == EOPNOTSUPP || code == ENOTSUP || code == EINVAL || code == ENOSYS) {
+        return {};
+    }
+    return Error{error_text(code)};
+}
+
+// Puts the old text back after a failed write in place: the same bytes from the start, the same
+// length. The old text fits in the room it had, so this works on a full disk too.
+Result<void> put_back(int descriptor, std::string_view old_bytes) {
+    Result<void> restored = write_from_start(descriptor, old_bytes);
+    if (restored.ok()) {
+        restored = cut_to(descriptor, old_bytes.size());
+    }
+    // Whoever reads the file now reads the old text; a flush that fails again adds nothing to
+    // the failure already reported.
+    if (restored.ok()) {
+        flush(descriptor);
+    }
+    return restored;
+}
+
 // What a plain write does: the file keeps its inode, and with it its owner, permissions, links
-// and everything else, at the price of a window in which a crash leaves it partly written.
-Result<void> write_in_place(Descriptor& file, bool regular, std::string_view content) {
-    // Anything but a regular file was opened without blocking, so that a FIFO without a reader
-    // failed at once; writing blocks.
+// and everything else. Unlike a plain write it is never emptied first: the room for the new text
+// is reserved, the new text written over the old, flushed, and only then is the file cut to the
+// new length. Any failure puts the old text back before it is reported, so the file ends holding
+// the old text or the new one whole. A crash half way can still leave a mix.
+Result<void> write_regular_in_place(Descriptor& file, int read_refused, std::string_view content) {
+    const Result<std::string> old_bytes = read_from_start(file.get(), read_refused);
+    if (!old_bytes.ok()) {
+        return Error{"Cannot read the file to keep its old text while writing it in place: " +
+                     old_bytes.error()};
+    }
+    const std::string_view old_text = old_bytes.value();
+    Result<void> written = reserve(file.get(), std::max(old_text.size(), content.size()));
+    if (written.ok()) {
+        written = write_from_start(file.get(), content);
+    }
+    if (written.ok()) {
+        written = flush(file.get());
+    }
+    if (written.ok()) {
+        written = cut_to(file.get(), content.size());
+    }
+    if (written.ok()) {
+        written = flush(file.get()); // the new length
+    }
+    if (!written.ok()) {
+        const Result<void> restored = put_back(file.get(), old_text);
+        file.close_reporting();
+        if (!restored.ok()) {
+            return Error{written.error() +
+                         "; the old text could not be written back: " + restored.error()};
+        }
+        return written;
+    }
+    return file.close_reporting();
+}
+
+// A device or pipe has no old text to keep and nothing to flush to a disk of its own; it takes
+// the bytes as a plain write gives them.
+Result<void> write_to_device(Descriptor& file, std::string_view content) {
+    // It was opened without blocking, so that a FIFO without a reader failed at once; writing
+    // blocks.
     const int flags = fcntl(file.get(), F_GETFL);
     if (flags < 0 || fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         return Error{error_text(errno)};
     }
-    if (regular && ftruncate(file.get(), 0) != 0) {
-        return Error{error_text(errno)};
-    }
     Result<void> written = write_all(file.get(), content);
-    // A device or pipe has nothing to flush to a disk of its own.
-    if (written.ok() && regular && save_system_calls().flush(file.get()) != 0) {
-        written = Error{error_text(errno)};
-    }
     Result<void> closed = file.close_reporting();
     return written.ok() ? closed : written;
 }
 
+Result<void> write_in_place(Descriptor& file, bool regular, int read_refused,
+                            std::string_view content) {
+    return regular ? write_regular_in_place(file, read_refused, content)
+                   : write_to_device(file, content);
+}
+
 // Whether a temporary file that could not be made rules out writing in place too: when the disk
-// is full, truncating the old file first would lose it and gain nothing.
+// is full, the save would give up the all-or-nothing replacement for a write that most likely
+// fails as well.
 bool rules_out_writing_in_place(int code) {
     return code == ENOSPC || code == EDQUOT;
 }
@@ -279,10 +403,24 @@ std::optional<Result<void>> replace_by_rename(const fs::path& target, const stru
     return Result<void>();
 }
 
+// Opens the file for writing, and a regular file also for reading where the user may read it,
+// so that a write in place can keep the old text. `read_refused` becomes the reason a regular
+// file could only be opened for writing.
+int open_for_writing(const fs::path& path, bool regular, int& read_refused) {
+    if (regular) {
+        const int both = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        if (both >= 0 || errno != EACCES) {
+            return both;
+        }
+        read_refused = errno;
+    }
+    return open(path.c_str(), O_WRONLY | (regular ? 0 : O_NONBLOCK) | O_CLOEXEC | O_NOCTTY);
+}
+
 } // namespace
 
 SaveSystemCalls& save_system_calls() {
-    static SaveSystemCalls calls{::fsync, ::rename};
+    static SaveSystemCalls calls;
     return calls;
 }
 
@@ -299,8 +437,8 @@ Result<void> replace_file(const fs::path& link_or_target, std::string_view conte
     // save for good.
     struct stat seen {};
     const bool seen_regular = stat(link_or_target.c_str(), &seen) == 0 && S_ISREG(seen.st_mode);
-    const int blocking = seen_regular ? 0 : O_NONBLOCK;
-    Descriptor file(open(link_or_target.c_str(), O_WRONLY | blocking | O_CLOEXEC | O_NOCTTY));
+    int read_refused = 0;
+    Descriptor file(open_for_writing(link_or_target, seen_regular, read_refused));
     if (!file.is_open()) {
         if (errno != ENOENT) {
             return Error{error_text(errno)};
@@ -308,12 +446,14 @@ Result<void> replace_file(const fs::path& link_or_target, std::string_view conte
         if (std::optional<Result<void>> created = replace_by_rename(target, nullptr, content)) {
             return *created;
         }
-        Descriptor fresh(
-            open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
-        if (!fresh.is_open()) {
+        // Never truncated on opening: a file that appeared meanwhile keeps its text until the
+        // new one is whole.
+        Descriptor fresh(open(target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+        struct stat made {};
+        if (!fresh.is_open() || fstat(fresh.get(), &made) != 0) {
             return Error{error_text(errno)};
         }
-        return write_in_place(fresh, true, content);
+        return write_in_place(fresh, S_ISREG(made.st_mode), 0, content);
     }
 
     struct stat existing {};
@@ -324,12 +464,12 @@ Result<void> replace_file(const fs::path& link_or_target, std::string_view conte
     // not a file that a rename may replace.
     const bool regular = S_ISREG(existing.st_mode);
     if (!regular || existing.st_nlink > 1) {
-        return write_in_place(file, regular, content);
+        return write_in_place(file, regular, read_refused, content);
     }
     if (std::optional<Result<void>> replaced = replace_by_rename(target, &existing, content)) {
         return *replaced;
     }
-    return write_in_place(file, regular, content);
+    return write_in_place(file, regular, read_refused, content);
 }
 
 } // namespace vantory::platform

@@ -5,6 +5,7 @@
 #include "platform/temporary_name.h"
 #include "platform/verbatim_path.h"
 #include "platform/windows_api.h"
+#include "platform/write_in_place_windows.h"
 
 #include <algorithm>
 #include <chrono>
@@ -100,14 +101,8 @@ Result<void> write_all(HANDLE handle, std::string_view content) {
     return {};
 }
 
-// What a plain write does: the file keeps its identity, and with it its attributes, security,
-// links and streams, at the price of a window in which a crash leaves it partly written.
-Result<void> write_in_place(Handle& file, std::string_view content) {
-    LARGE_INTEGER start{};
-    if (SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) == FALSE ||
-        SetEndOfFile(file.get()) == FALSE) {
-        return last_error();
-    }
+// A device or pipe has no old text to keep; it takes the bytes as a plain write gives them.
+Result<void> write_to_device(Handle& file, std::string_view content) {
     Result<void> written = write_all(file.get(), content);
     if (written.ok() && FlushFileBuffers(file.get()) == FALSE) {
         written = last_error();
@@ -116,8 +111,22 @@ Result<void> write_in_place(Handle& file, std::string_view content) {
     return written;
 }
 
+// Opens the file for writing as a plain write would, and also for reading where the user may
+// read it, so that a write in place can keep the old text.
+HANDLE open_for_writing(const fs::path& path) {
+    constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE both = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (both != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) {
+        return both;
+    }
+    return CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 // Whether a temporary file that could not be made rules out writing in place too: when the disk
-// is full, truncating the old file first would lose it and gain nothing.
+// is full, the save would give up the all-or-nothing replacement for a write that most likely
+// fails as well.
 bool rules_out_writing_in_place(DWORD code) {
     return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL;
 }
@@ -175,9 +184,7 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
     // Opening the file for writing asks the system what a plain write would be told: a
     // read-only file, one the user may not write, a folder, a link loop all fail here, before
     // anything changes. The file is not truncated yet.
-    Handle file(CreateFileW(link_or_target.c_str(), GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(open_for_writing(link_or_target));
     if (!file.is_open()) {
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_NOT_FOUND) {
@@ -186,12 +193,14 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
         if (std::optional<Result<void>> created = replace_by_move(target, false, content)) {
             return *created;
         }
-        Handle fresh(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        // Never truncated on opening: a file that appeared meanwhile keeps its text until the
+        // new one is whole.
+        Handle fresh(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!fresh.is_open()) {
             return last_error();
         }
-        return write_in_place(fresh, content);
+        return write_in_place(fresh.get(), content);
     }
 
     BY_HANDLE_FILE_INFORMATION information{};
@@ -200,21 +209,22 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
     }
     // A second name of the file would keep the old text after a move; a device is not a file
     // that a move may replace.
-    if (GetFileType(file.get()) != FILE_TYPE_DISK || information.nNumberOfLinks > 1) {
-        return write_in_place(file, content);
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+        return write_to_device(file, content);
+    }
+    if (information.nNumberOfLinks > 1) {
+        return write_in_place(file.get(), content);
     }
     // ReplaceFileW needs the old file free of this handle's write access.
     file.close();
     if (std::optional<Result<void>> replaced = replace_by_move(target, true, content)) {
         return *replaced;
     }
-    Handle again(CreateFileW(link_or_target.c_str(), GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle again(open_for_writing(link_or_target));
     if (!again.is_open()) {
         return last_error();
     }
-    return write_in_place(again, content);
+    return write_in_place(again.get(), content);
 }
 
 } // namespace vantory::platform

@@ -12,6 +12,7 @@
 #include "support/temp_tree.h"
 #include "support/unprivileged_posix.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -473,6 +474,194 @@ TEST_F(SettingsSave, ASaveEndedWhileFlushingLeavesOnlyTheOldFile) {
     ASSERT_EQ(answer, std::optional<std::string>(""));
     EXPECT_EQ(read_file(settings()), config_to_text(old_config));
     EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
+}
+
+// A configuration whose text is exactly `size` bytes long, its filter made of `letter`.
+AppConfig config_of_size(std::size_t size, char letter = 'f') {
+    const std::size_t shortest = config_to_text(config_with_filter("")).size();
+    return config_with_filter(std::string(size - shortest, letter));
+}
+
+// How many more calls of the step under test succeed before one fails; -1 when none is to fail.
+// One call fails, the ones after it work again, as they would once the disk has room.
+int calls_before_failure = -1;
+
+bool this_call_fails() {
+    if (calls_before_failure == 0) {
+        calls_before_failure = -1;
+        return true;
+    }
+    if (calls_before_failure > 0) {
+        --calls_before_failure;
+    }
+    return false;
+}
+
+int reserve_then_fail(int descriptor, off_t offset, off_t length) {
+    return this_call_fails() ? ENOSPC : ::posix_fallocate(descriptor, offset, length);
+}
+
+int no_reservations(int, off_t, off_t) {
+    return EOPNOTSUPP;
+}
+
+// Writes half of what it is given each time, as a disk filling up does, until the failing call.
+ssize_t write_half_then_fail(int descriptor, const void* bytes, size_t size, off_t offset) {
+    if (this_call_fails()) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::pwrite(descriptor, bytes, std::max<size_t>(1, size / 2), offset);
+}
+
+int flush_then_fail(int descriptor) {
+    if (this_call_fails()) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(descriptor);
+}
+
+int cut_then_fail(int descriptor, off_t length) {
+    if (this_call_fails()) {
+        errno = EIO;
+        return -1;
+    }
+    return ::ftruncate(descriptor, length);
+}
+
+// A file with a second name is written in place; whichever step of that write fails, the file
+// ends holding its old text whole, and the failure is reported.
+TEST_F(SettingsSave, AWriteInPlaceThatFailsAtAnyStepLeavesTheOldText) {
+    const struct {
+        const char* step;
+        platform::SaveSystemCalls calls;
+        int successful_calls; // of the failing step, before it fails
+        int error;            // 0: the save succeeds
+    } steps[] = {
+        {"the room reservation", {.reserve = reserve_then_fail}, 0, ENOSPC},
+        {"the write, half way", {.write_at = write_half_then_fail}, 1, ENOSPC},
+        {"the flush of the text", {.flush = flush_then_fail}, 0, EIO},
+        {"the cut to the new length", {.resize = cut_then_fail}, 0, EIO},
+        {"the flush of the new length", {.flush = flush_then_fail}, 1, EIO},
+        {"the write, on a file system without reservations",
+         {.reserve = no_reservations, .write_at = write_half_then_fail},
+         1,
+         ENOSPC},
+        {"nothing, on a file system without reservations", {.reserve = no_reservations}, -1, 0},
+    };
+    const struct {
+        const char* label;
+        AppConfig old_text;
+        AppConfig new_text;
+    } sizes[] = {
+        {"a longer new text", config_of_size(3000, 'o'), config_of_size(5000, 'n')},
+        {"a shorter new text", config_of_size(5000, 'o'), config_of_size(3000, 'n')},
+    };
+    const fs::path second_name = tree.at("second-name.json");
+    fs::create_hard_link(settings(), second_name);
+    const ino_t inode = status_of(settings()).st_ino;
+    for (const auto& step : steps) {
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::string(step.step) + ", " + size.label);
+            ASSERT_TRUE(save_config(size.old_text).ok());
+            calls_before_failure = step.successful_calls;
+            Result<void> saved;
+            {
+                const ScopedSaveCalls failing(step.calls);
+                saved = save_config(size.new_text);
+            }
+            calls_before_failure = -1;
+
+            const std::string expected =
+                config_to_text(step.error == 0 ? size.new_text : size.old_text);
+            if (step.error == 0) {
+                EXPECT_TRUE(saved.ok()) << saved.error();
+            } else if (saved.ok()) {
+                ADD_FAILURE() << "the save succeeded";
+            } else {
+                EXPECT_EQ(saved.error(), platform::error_text(step.error));
+            }
+            EXPECT_EQ(read_file(settings()), expected);
+            EXPECT_EQ(read_file(second_name), expected);
+            EXPECT_EQ(status_of(settings()).st_ino, inode);
+            EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
+        }
+    }
+}
+
+// Without a way to read the old text there is nothing to put back after a failure, so the save
+// is refused before anything is written.
+TEST_F(SettingsSave, AFileThatCannotBeReadIsNotWrittenInPlace) {
+    const std::optional<UserIds> user = testing::unprivileged_user();
+    ASSERT_TRUE(user.has_value()) << "no user \"nobody\"";
+    give(settings(), user->user, user->group);
+    set_mode(settings(), 0200);
+    set_mode(folder(), 0555); // no replacement can be made beside it
+
+    const std::optional<std::string> error = save_as_unprivileged_user(new_config);
+
+    set_mode(folder(), 0755);
+    ASSERT_TRUE(error.has_value()) << "the save as an unprivileged user did not run";
+    EXPECT_EQ(*error, "Cannot read the file to keep its old text while writing it in place: " +
+                          platform::error_text(EACCES));
+    EXPECT_EQ(status_of(settings()).st_mode & 07777, 0200u);
+    EXPECT_EQ(read_file(settings()), config_to_text(old_config));
+    EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
+}
+
+// A settings file bind-mounted from a nearly full file system, saved with a text that needs one
+// more block than the old one: the save fails and the old text stays whole; a text that fits in
+// the blocks the file has is still saved. A small file system of the child's own, in a mount
+// namespace of its own, so that both end with it.
+TEST_F(SettingsSave, ABindMountedFileOnAFullFileSystemKeepsItsOldText) {
+    const fs::path small_disk = tree.at("small-disk");
+    fs::create_directory(small_disk);
+    const AppConfig one_block = config_of_size(4076, 'o');
+    const AppConfig two_blocks = config_of_size(4200, 'n');
+    const AppConfig fits = config_of_size(4000, 'n');
+    const std::optional<std::string> answer = testing::run_in_child([&] {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", small_disk.c_str(), "tmpfs", 0, "size=16k") != 0) {
+            return std::string("no small file system: ") + std::strerror(errno);
+        }
+        const fs::path source = small_disk / "settings.json";
+        const std::string old_text = config_to_text(one_block);
+        std::FILE* file = std::fopen(source.c_str(), "wb");
+        const bool written = file != nullptr && std::fwrite(old_text.data(), 1, old_text.size(),
+                                                            file) == old_text.size();
+        if (file == nullptr || std::fclose(file) != 0 || !written) {
+            return std::string("the old text could not be written");
+        }
+        // Fills what is left of the file system.
+        std::FILE* filler = std::fopen((small_disk / "filler").c_str(), "wb");
+        const std::string block(4096, 'x');
+        while (filler != nullptr &&
+               std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+               std::fflush(filler) == 0) {
+        }
+        if (filler != nullptr) {
+            std::fclose(filler);
+        }
+        if (mount(source.c_str(), settings().c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return std::string("no bind mount: ") + std::strerror(errno);
+        }
+        const Result<void> too_long = save_config(two_blocks);
+        const std::string after_too_long = read_file(source);
+        const Result<void> fitting = save_config(fits);
+        return (too_long.ok() ? std::string("saved") : too_long.error()) + '\n' +
+               (after_too_long == old_text ? "old text" : "not the old text") + '\n' +
+               (fitting.ok() ? std::string("saved") : fitting.error()) + '\n' +
+               (read_file(source) == config_to_text(fits) ? "fitting text"
+                                                          : "not the fitting text");
+    });
+
+    ASSERT_TRUE(answer.has_value()) << "the save on a small file system did not end normally";
+    if (answer->starts_with("no ")) {
+        GTEST_SKIP() << *answer;
+    }
+    EXPECT_EQ(*answer, platform::error_text(ENOSPC) + "\nold text\nsaved\nfitting text");
 }
 
 } // namespace
