@@ -174,7 +174,7 @@ TEST_F(ConfigFile, OnlyTemporaryFilesOlderThanAnySaveTakesAreRemoved) {
         // The user's own files that only look alike, and the old file on its way out of a save.
         {".settings.json.cafe.tmp", true, false},
         {".settings.json.1.tmp", true, false},
-        {".settings.json.0123456789ABCDEF.tmp", true, false},
+        {".settings.json.ABCDEF0123456789.tmp", true, false},
         {".settings.json.0123456789abcde.tmp", true, false},
         {".settings.json.0123456789abcdef0.tmp", true, false},
         {".settings.json.01.2.tmp", true, false},

@@ -45,6 +45,9 @@ struct FakeLink {
     std::vector<DWORD> failing_forms;   // VOLUME_NAME_* forms the system cannot give
     std::vector<DWORD> elsewhere_forms; // forms that name `elsewhere` instead
     std::wstring elsewhere;
+    // Forms answered with the drive-letter form's text, a name that opens: wine gives volume
+    // GUID and device names that its own calls cannot open.
+    std::vector<DWORD> opening_forms;
 };
 FakeLink fake_link;
 
@@ -75,6 +78,9 @@ DWORD WINAPI fake_final_path(HANDLE file, LPWSTR buffer, DWORD size, DWORD flags
         buffer[fake_link.elsewhere.size()] = L'\0';
         return static_cast<DWORD>(fake_link.elsewhere.size());
     }
+    if (among(fake_link.opening_forms)) {
+        return GetFinalPathNameByHandleW(file, buffer, size, flags & ~form);
+    }
     return GetFinalPathNameByHandleW(file, buffer, size, flags);
 }
 
@@ -99,28 +105,28 @@ TEST_F(ConfigFileThroughALink, IsWrittenUnderANameOfItsTargetOrNotAtAll) {
         FakeLink link;
         std::optional<std::string> error;
     };
+    const std::vector<DWORD> every_form = {VOLUME_NAME_DOS, VOLUME_NAME_GUID, VOLUME_NAME_NT};
+    const std::wstring elsewhere_name = platform::verbatim_path(elsewhere.native());
     const std::vector<LinkCase> cases = {
-        {"every name form given", {platform::reparse::tag_symbolic_link, {}, {}, {}}, {}},
+        {"every form given", {platform::reparse::tag_symbolic_link, {}, {}, {}, {}}, {}},
         {"no drive-letter form (a volume without a letter)",
-         {platform::reparse::tag_symbolic_link, {VOLUME_NAME_DOS}, {}, {}},
+         {platform::reparse::tag_symbolic_link, {VOLUME_NAME_DOS}, {}, {}, {VOLUME_NAME_GUID}},
          {}},
-        {"a junction on a volume without a letter",
-         {platform::reparse::tag_mount_point, {VOLUME_NAME_DOS}, {}, {}},
-         {}},
-        {"a form that names another file",
+        {"a drive-letter form that names another file",
          {platform::reparse::tag_symbolic_link,
           {},
           {VOLUME_NAME_DOS},
-          platform::verbatim_path(elsewhere.native())},
+          elsewhere_name,
+          {VOLUME_NAME_GUID}},
          {}},
-        {"no form at all",
-         {platform::reparse::tag_symbolic_link,
-          {VOLUME_NAME_DOS, VOLUME_NAME_GUID, VOLUME_NAME_NT},
-          {},
-          {}},
+        {"a link no form names",
+         {platform::reparse::tag_symbolic_link, every_form, {}, {}, {}},
          not_resolved},
-        {"another kind of reparse point, which is the file itself",
-         {0x9000601A, {VOLUME_NAME_DOS, VOLUME_NAME_GUID, VOLUME_NAME_NT}, {}, {}}, // cloud file
+        {"a junction no form names",
+         {platform::reparse::tag_mount_point, every_form, {}, {}, {}},
+         not_resolved},
+        {"another kind of reparse point (a cloud file), which is the file itself",
+         {0x9000601A, every_form, {}, {}, {}},
          {}},
     };
     for (const LinkCase& each : cases) {
