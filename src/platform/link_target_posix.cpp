@@ -6,7 +6,7 @@ namespace vantory::platform {
 
 namespace fs = std::filesystem;
 
-fs::path link_target(const fs::path& path) {
+Result<fs::path> link_target(const fs::path& path) {
     // The limit the Linux kernel applies to a chain of links; a loop ends here too.
     constexpr int most_links = 40;
     fs::path current = path;

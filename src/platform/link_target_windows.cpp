@@ -2,10 +2,14 @@
 // itself resolves the chain: opening the path follows every symbolic link and junction, and the
 // handle knows the final path.
 
-#include "platform/link_target.h"
-#include "platform/verbatim_path.h"
-#include "platform/windows_api.h"
+#include "platform/link_target_windows.h"
 
+#include "platform/link_target.h"
+#include "platform/platform.h"
+#include "platform/reparse_point.h"
+#include "platform/verbatim_path.h"
+
+#include <optional>
 #include <string>
 
 namespace vantory::platform {
@@ -14,53 +18,139 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The path of the open file as the system names it ("\\?\C:\…"). Empty when it cannot say.
-std::wstring final_path_of(HANDLE file) {
+BOOL find_entry_attributes(const wchar_t* path, DWORD* attributes, DWORD* reparse_tag) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search =
+        FindFirstFileExW(path, FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        return FALSE;
+    }
+    FindClose(search);
+    *attributes = found.dwFileAttributes;
+    *reparse_tag = found.dwReserved0;
+    return TRUE;
+}
+
+// A link in the sense the listing gives it: only a symbolic link or a junction leads elsewhere.
+// Any other reparse point (a cloud placeholder, a deduplicated file) is the file itself.
+bool is_link(const std::wstring& path) {
+    DWORD attributes = 0;
+    DWORD tag = 0;
+    return link_calls().entry_attributes(path.c_str(), &attributes, &tag) != FALSE &&
+           reparse_handling(attributes, tag) == ReparseHandling::FollowLink;
+}
+
+// What the system calls one file: its volume and its number there.
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD index_high = 0;
+    DWORD index_low = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identity_of(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileInformationByHandle(file, &information) == FALSE) {
+        return std::nullopt;
+    }
+    return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                        information.nFileIndexLow};
+}
+
+// No access rights asked: enough to learn the path and who the file is, and not stopped by
+// sharing modes. Follows links.
+HANDLE open_to_query(const std::wstring& path) {
+    return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Whether `path` opens as the file `expected` is.
+bool names_file(const std::wstring& path, const FileIdentity& expected) {
+    const HANDLE file = open_to_query(path);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const std::optional<FileIdentity> identity = identity_of(file);
+    CloseHandle(file);
+    return identity == expected;
+}
+
+// The path of the open file in the form `volume_form` asks for; the system's error code when it
+// cannot say.
+struct FinalPath {
+    std::wstring path;
+    DWORD error = 0;
+};
+
+FinalPath final_path_of(HANDLE file, DWORD volume_form) {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length =
-            GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()),
-                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD length = link_calls().final_path(
+            file, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED | volume_form);
         if (length == 0) {
-            return {};
+            const DWORD error = GetLastError();
+            return {{}, error != 0 ? error : static_cast<DWORD>(ERROR_PATH_NOT_FOUND)};
         }
         if (length < path.size()) {
             path.resize(length);
-            return path;
+            return {path, 0};
         }
         path.resize(length + 1); // too small: length then counts the terminating NUL
     }
 }
 
-bool is_link(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+// A name of the open file that the file calls accept, tried in the forms the system knows: the
+// drive letter ("\\?\C:\…", "\\?\UNC\…"); the volume's GUID ("\\?\Volume{…}\…"), for a volume
+// without a letter; the device's own name ("\Device\…"), reached through "\\?\GLOBALROOT". A form
+// is taken only when it opens as the same file: a name that leads elsewhere would be written.
+Result<fs::path> name_of(HANDLE file) {
+    const std::optional<FileIdentity> identity = identity_of(file);
+    if (!identity) {
+        return Error{error_text(static_cast<int>(GetLastError()))};
+    }
+    struct Form {
+        DWORD flag;
+        const wchar_t* prefix;
+    };
+    constexpr Form forms[] = {
+        {VOLUME_NAME_DOS, L""}, {VOLUME_NAME_GUID, L""}, {VOLUME_NAME_NT, LR"(\\?\GLOBALROOT)"}};
+    DWORD first_error = 0;
+    for (const Form& form : forms) {
+        const FinalPath found = final_path_of(file, form.flag);
+        const std::wstring path = form.prefix + found.path;
+        if (found.error == 0 && names_file(path, *identity)) {
+            return fs::path(path);
+        }
+        if (first_error == 0) {
+            first_error = found.error != 0 ? found.error : static_cast<DWORD>(ERROR_PATH_NOT_FOUND);
+        }
+    }
+    return Error{"Could not find the file the symbolic link leads to: " +
+                 error_text(static_cast<int>(first_error))};
 }
 
 } // namespace
 
-fs::path link_target(const fs::path& path) {
+LinkCalls& link_calls() {
+    static LinkCalls calls{find_entry_attributes, GetFinalPathNameByHandleW};
+    return calls;
+}
+
+Result<fs::path> link_target(const fs::path& path) {
     const std::wstring verbatim = verbatim_path(path.native());
     // Only a link is resolved: any other file keeps the name it was asked by.
     if (verbatim.empty() || !is_link(verbatim)) {
         return path;
     }
-    // No access rights asked: enough to learn the path, and not stopped by sharing modes.
-    const HANDLE file =
-        CreateFileW(verbatim.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = open_to_query(verbatim);
     if (file == INVALID_HANDLE_VALUE) {
-        // A link to nothing: writing through it would fail the same way, so the link stays
-        // what is written.
+        // A link to nothing: writing through it fails the same way, and a move refuses to put a
+        // file where the link stands, so the link stays.
         return path;
     }
-    const std::wstring final_path = final_path_of(file);
+    Result<fs::path> name = name_of(file);
     CloseHandle(file);
-    if (final_path.empty()) {
-        return path;
-    }
-    return fs::path(final_path);
+    return name;
 }
 
 } // namespace vantory::platform

@@ -1,3 +1,4 @@
+#include "platform/leftovers.h"
 #include "platform/link_target.h"
 #include "platform/platform.h"
 #include "platform/replace_file.h"
@@ -6,9 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -56,32 +55,6 @@ fs::path folder_of(const fs::path& target) {
 
 fs::path temporary_path_beside(const fs::path& target) {
     return folder_of(target) / temporary_name(target.filename().native());
-}
-
-// A save ended between making its temporary file and renaming it leaves that file behind. Only
-// files older than any save takes are removed: a younger one may belong to a save under way in
-// another instance, here or on another machine sharing the folder.
-void remove_leftovers(const fs::path& target) {
-    DIR* folder = opendir(folder_of(target).c_str());
-    if (folder == nullptr) {
-        return;
-    }
-    const SystemPath target_name = target.filename().native();
-    const auto now = std::chrono::system_clock::now();
-    while (const dirent* entry = readdir(folder)) {
-        if (!is_temporary_name(entry->d_name, target_name)) {
-            continue;
-        }
-        struct stat status {};
-        if (fstatat(dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(status.st_mode)) {
-            continue;
-        }
-        if (now - std::chrono::system_clock::from_time_t(status.st_mtime) > leftover_age) {
-            unlinkat(dirfd(folder), entry->d_name, 0);
-        }
-    }
-    closedir(folder);
 }
 
 Result<void> write_all(int descriptor, std::string_view content) {
@@ -425,7 +398,7 @@ SaveSystemCalls& save_system_calls() {
 }
 
 Result<void> replace_file(const fs::path& link_or_target, std::string_view content) {
-    const fs::path target = link_target(link_or_target);
+    const fs::path target = link_target(link_or_target).value();
     remove_leftovers(target);
 
     // Opening the file for writing asks the system what a plain write would be told: a file the

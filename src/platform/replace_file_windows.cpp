@@ -1,3 +1,4 @@
+#include "platform/leftovers.h"
 #include "platform/link_target.h"
 #include "platform/platform.h"
 #include "platform/replace_file.h"
@@ -8,8 +9,6 @@
 #include "platform/write_in_place_windows.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -54,39 +53,6 @@ fs::path folder_of(const fs::path& target) {
 
 fs::path temporary_path_beside(const fs::path& target) {
     return folder_of(target) / temporary_name(target.filename().native());
-}
-
-// How long ago `time` was, by the system clock.
-std::chrono::nanoseconds age_of(const FILETIME& time) {
-    FILETIME now_time{};
-    GetSystemTimeAsFileTime(&now_time);
-    const auto ticks = [](const FILETIME& t) {
-        return (static_cast<std::int64_t>(t.dwHighDateTime) << 32) |
-               static_cast<std::int64_t>(t.dwLowDateTime);
-    };
-    return std::chrono::nanoseconds((ticks(now_time) - ticks(time)) * 100); // 100 ns ticks
-}
-
-// A save killed between writing its temporary file and moving it leaves that file behind. Only
-// files older than any save takes are removed: a younger one may belong to a save under way in
-// another instance, here or on another machine sharing a redirected roaming folder.
-void remove_leftovers(const fs::path& target) {
-    const std::wstring target_name = target.filename().native();
-    const fs::path pattern = folder_of(target) / (L"." + target_name + L".*.tmp");
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                     FindExSearchNameMatch, nullptr, 0);
-    if (search == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    do {
-        const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (!folder && is_temporary_name(found.cFileName, target_name) &&
-            age_of(found.ftLastWriteTime) > leftover_age) {
-            DeleteFileW((folder_of(target) / found.cFileName).c_str());
-        }
-    } while (FindNextFileW(search, &found) != FALSE);
-    FindClose(search);
 }
 
 Result<void> write_all(HANDLE handle, std::string_view content) {
@@ -165,9 +131,7 @@ std::optional<Result<void>> replace_by_move(const fs::path& target, bool exists,
         DeleteFileW(temporary.c_str());
         return written;
     }
-    const fs::path backup = temporary_path_beside(target);
-    return move_into_place(target.native(), temporary.native(), backup.native(), exists,
-                           replace_keeping_attributes);
+    return move_into_place(target.native(), temporary.native(), exists, replace_keeping_attributes);
 }
 
 } // namespace
@@ -177,8 +141,13 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
     if (link_or_target.empty()) {
         return error_of(ERROR_INVALID_NAME);
     }
-    // Verbatim already: the link itself, or the path the system resolved it to.
-    const fs::path target = link_target(link_or_target);
+    // Verbatim already: the link itself, or the path the system resolved it to. A link that
+    // cannot be resolved is not written: replacing its path would put a plain file in its place.
+    const Result<fs::path> resolved = link_target(link_or_target);
+    if (!resolved.ok()) {
+        return Error{resolved.error()};
+    }
+    const fs::path& target = resolved.value();
     remove_leftovers(target);
 
     // Opening the file for writing asks the system what a plain write would be told: a

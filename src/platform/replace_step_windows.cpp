@@ -1,6 +1,9 @@
 #include "platform/replace_step_windows.h"
 
 #include "platform/platform.h"
+#include "platform/temporary_name.h"
+
+#include <filesystem>
 
 namespace vantory::platform {
 
@@ -16,6 +19,13 @@ bool exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The old file keeps its write time under this name, so a name that another instance's clean-up
+// judges by age could lose it while it is the only copy of the old text.
+std::wstring backup_beside(const std::wstring& target) {
+    const std::filesystem::path path(target);
+    return (path.parent_path() / backup_name(path.filename().native())).native();
+}
+
 } // namespace
 
 BOOL replace_keeping_attributes(const wchar_t* replaced, const wchar_t* replacement,
@@ -25,7 +35,7 @@ BOOL replace_keeping_attributes(const wchar_t* replaced, const wchar_t* replacem
 }
 
 Result<void> move_into_place(const std::wstring& target, const std::wstring& temporary,
-                             const std::wstring& backup, bool target_exists, ReplaceCall replace) {
+                             bool target_exists, ReplaceCall replace) {
     if (!target_exists) {
         if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE) {
             return {};
@@ -34,6 +44,7 @@ Result<void> move_into_place(const std::wstring& target, const std::wstring& tem
         DeleteFileW(temporary.c_str());
         return error_of(error);
     }
+    const std::wstring backup = backup_beside(target);
     // With a backup name ReplaceFileW says where the old file is after each failure; without one,
     // a failure half way leaves it under a name nobody knows, or gone.
     if (replace(target.c_str(), temporary.c_str(), backup.c_str()) != FALSE) {

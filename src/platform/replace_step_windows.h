@@ -20,11 +20,12 @@ using ReplaceCall = BOOL (*)(const wchar_t* replaced, const wchar_t* replacement
 BOOL replace_keeping_attributes(const wchar_t* replaced, const wchar_t* replacement,
                                 const wchar_t* backup);
 
-// Moves `temporary` to `target` (all verbatim paths) and ends, whatever `replace` answers, with
+// Moves `temporary` to `target` (both verbatim paths) and ends, whatever `replace` answers, with
 // exactly one file at `target` holding either the old or the new text, and neither the
-// temporary file nor the backup left behind, unless the system refuses every way back.
-// `backup` is a free name beside the target. When `target` does not exist a plain move serves.
+// temporary file nor the backup left behind, unless the system refuses every way back. The
+// backup gets a free name beside the target that no clean-up of leftovers removes. When
+// `target` does not exist a plain move serves.
 Result<void> move_into_place(const std::wstring& target, const std::wstring& temporary,
-                             const std::wstring& backup, bool target_exists, ReplaceCall replace);
+                             bool target_exists, ReplaceCall replace);
 
 } // namespace vantory::platform

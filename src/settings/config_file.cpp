@@ -2,9 +2,9 @@
 
 #include "platform/platform.h"
 #include "platform/replace_file.h"
+#include "platform/small_file.h"
 #include "settings/config_text.h"
 
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,24 +15,6 @@ namespace vantory {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string> read_whole_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    // In blocks rather than through istreambuf_iterator, whose inlined buffer pointers GCC 12
-    // takes for possible null dereferences; read() also reports a failing read as badbit.
-    std::string bytes;
-    char block[16 * 1024];
-    while (in.read(block, sizeof block) || in.gcount() > 0) {
-        bytes.append(block, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 // The program's saves already run one after another on the task runner's serial queue, in the
 // order Save was pressed. replace_file is not safe against a second writer of the same file, so
@@ -66,14 +48,14 @@ AppConfig load_config() {
         if (!path.ok()) {
             return AppConfig{};
         }
-        const std::optional<std::string> bytes = read_whole_file(path.value());
+        const std::optional<std::string> bytes =
+            platform::read_small_file(path.value(), largest_settings_file);
         if (!bytes) {
             return AppConfig{};
         }
         return config_from_text(*bytes).value_or(AppConfig{});
     } catch (const std::exception&) {
-        // Start-up must go on with the defaults whatever went wrong (for instance no memory
-        // for an absurdly large file).
+        // Start-up must go on with the defaults whatever went wrong (for instance no memory).
         return AppConfig{};
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/result.h"
 #include "settings/app_config.h"
 
+#include <cstddef>
 #include <filesystem>
 
 namespace vantory {
@@ -11,7 +12,13 @@ namespace vantory {
 // is absent. Fails with "Could not find config directory" or the system's error text.
 Result<std::filesystem::path> config_file_path();
 
-// The saved settings, or the whole default record on any problem. Never fails, never reports.
+// The largest settings file that is read. No settings text comes near it: a larger file is not
+// one the program wrote, and reading it all would hold the start for as long as the disk needs.
+inline constexpr std::size_t largest_settings_file = 1024 * 1024;
+
+// The saved settings, or the whole default record on any problem: also when the file is not a
+// regular file (a folder, a FIFO, which would hold the start for good) or is larger than
+// largest_settings_file. Never fails, never reports.
 AppConfig load_config();
 
 // Replaces the settings file atomically with the six-line text of `config`.

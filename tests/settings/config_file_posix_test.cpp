@@ -3,20 +3,27 @@
 // permission bits, a killed process and a user without a password entry.
 
 #include "config_file_fixture.h"
+#include "platform/platform.h"
 #include "platform/temporary_name.h"
 #include "settings/config_file.h"
 #include "settings/config_text.h"
 #include "support/file_times.h"
+#include "support/waiting.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <optional>
 #include <pwd.h>
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -130,6 +137,58 @@ TEST_F(ConfigFile, ProcessKilledDuringSavesLeavesOneWholeText) {
     }
     ASSERT_TRUE(save_config(first).ok());
     EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
+}
+
+// Start-up reads the settings before the window opens: a file that makes the read wait holds the
+// window back for as long. Each load runs beside the test, so that broken code fails it instead
+// of hanging it; `release` then ends the wait.
+TEST_F(ConfigFile, ASettingsFileThatWouldHoldTheStartGivesTheDefaults) {
+    struct HoldingCase {
+        std::string label;
+        std::function<void(const fs::path&)> make;
+        std::function<void(const fs::path&)> release;
+        std::optional<int> save_error;
+    };
+    const auto no_release = [](const fs::path&) {};
+    const std::vector<HoldingCase> cases = {
+        {"a FIFO, which no program writes",
+         [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         [](const fs::path& path) {
+             // A writer that comes and goes at once: the waiting read then sees the end.
+             const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+             if (writer >= 0) {
+                 close(writer);
+             }
+         },
+         ENXIO},
+        {"a gigabyte of a sparse file",
+         [this](const fs::path&) { tree.file_of_size("vantory/settings.json", 1u << 30); },
+         no_release, std::nullopt},
+    };
+    for (const HoldingCase& each : cases) {
+        SCOPED_TRACE(each.label);
+        fs::remove_all(folder());
+        fs::create_directories(folder());
+        each.make(settings());
+
+        std::future<AppConfig> loaded = std::async(std::launch::async, load_config);
+        bool waited = false;
+        while (loaded.wait_for(testing::wait_deadline) != std::future_status::ready) {
+            waited = true;
+            each.release(settings());
+        }
+        EXPECT_FALSE(waited) << "the load waited on the file";
+        EXPECT_EQ(loaded.get(), AppConfig{});
+
+        const Result<void> saved = save_config(config_with_filter("*.txt"));
+        if (each.save_error) {
+            ASSERT_FALSE(saved.ok());
+            EXPECT_EQ(saved.error(), platform::error_text(*each.save_error));
+        } else {
+            ASSERT_TRUE(saved.ok()) << saved.error();
+            EXPECT_EQ(load_config(), config_with_filter("*.txt"));
+        }
+    }
 }
 
 // With no usable XDG_CONFIG_HOME, no HOME and no password entry for the user, there is no

@@ -75,6 +75,52 @@ TEST_F(ConfigFile, EveryRejectedFileLoadsAsTheWholeDefaultRecord) {
     }
 }
 
+// The system's own number for a file opened for writing that is a folder.
+#ifdef _WIN32
+constexpr int folder_opened_for_writing = 5; // ERROR_ACCESS_DENIED
+#else
+constexpr int folder_opened_for_writing = EISDIR;
+#endif
+
+// A settings text of exactly `size` bytes, its filter made as long as that takes.
+std::string settings_text_of_size(std::size_t size) {
+    const std::size_t without_filter = config_to_text(config_with_filter("")).size();
+    return config_to_text(config_with_filter(std::string(size - without_filter, 'x')));
+}
+
+TEST_F(ConfigFile, OnlyARegularFileUpToTheLargestSizeIsRead) {
+    struct SizeCase {
+        std::string label;
+        std::size_t size;
+        bool loads;
+    };
+    const std::vector<SizeCase> cases = {
+        {"exactly the largest size", largest_settings_file, true},
+        {"one byte more", largest_settings_file + 1, false},
+    };
+    for (const SizeCase& each : cases) {
+        SCOPED_TRACE(each.label);
+        const std::string text = settings_text_of_size(each.size);
+        ASSERT_EQ(text.size(), each.size);
+        tree.file("vantory/settings.json", text);
+        const AppConfig expected = each.loads ? config_from_text(text).value() : AppConfig{};
+        EXPECT_EQ(load_config(), expected);
+
+        const Result<void> saved = save_config(config_with_filter("*.small"));
+        ASSERT_TRUE(saved.ok()) << saved.error();
+        EXPECT_EQ(load_config(), config_with_filter("*.small"));
+    }
+}
+
+TEST_F(ConfigFile, AFolderNamedLikeTheFileGivesTheDefaultsAndASaveReportsIt) {
+    tree.folder("vantory/settings.json");
+    EXPECT_EQ(load_config(), AppConfig{});
+    const Result<void> saved = save_config(config_with_filter("*.txt"));
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), platform::error_text(folder_opened_for_writing));
+    EXPECT_TRUE(fs::is_directory(settings()));
+}
+
 TEST_F(ConfigFile, UnknownKeysAreIgnoredOnLoadAndDroppedByTheNextSave) {
     tree.file("vantory/settings.json",
               R"({"theme": "dark", "scan_filter": "*.log", "unit": "KB", "window": {"w": 1}})");
@@ -125,6 +171,17 @@ TEST_F(ConfigFile, OnlyTemporaryFilesOlderThanAnySaveTakesAreRemoved) {
         {"settings.json.0123456789abcdef.tmp", true, false},
         {".other.json.0123456789abcdef.tmp", true, false},
         {".settings.json.0123456789abcdef.tmp.bak", true, false},
+        // The user's own files that only look alike, and the old file on its way out of a save.
+        {".settings.json.cafe.tmp", true, false},
+        {".settings.json.1.tmp", true, false},
+        {".settings.json.ABCDEF0123456789.tmp", true, false},
+        {".settings.json.0123456789abcde.tmp", true, false},
+        {".settings.json.0123456789abcdef0.tmp", true, false},
+        {".settings.json.01.2.tmp", true, false},
+        {".settings.json.1.2.3.tmp", true, false},
+        {".settings.json.12.ab.tmp", true, false},
+        {".settings.json.99999999999999999999.1.tmp", true, false},
+        {".settings.json.0123456789abcdef.bak", true, false},
     };
     const auto now = std::chrono::system_clock::now();
     const auto long_ago = now - platform::leftover_age - std::chrono::minutes(1);

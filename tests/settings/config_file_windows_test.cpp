@@ -1,16 +1,25 @@
 // The settings file where Windows decides: its known-folder call answers nothing for a roaming
-// folder that does not exist.
+// folder that does not exist, and a link is resolved by the system.
 
+#include "config_file_fixture.h"
+#include "platform/link_target_windows.h"
 #include "platform/platform.h"
+#include "platform/reparse_point.h"
+#include "platform/verbatim_path.h"
 #include "settings/config_file.h"
+#include "settings/config_text.h"
 #include "support/temp_tree.h"
 #include "support/user_folders.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace vantory {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::TempTree;
 
 TEST(ConfigFileWithoutRoamingFolder, ReportsThatTheFolderCannotBeFound) {
@@ -26,6 +35,119 @@ TEST(ConfigFileWithoutRoamingFolder, ReportsThatTheFolderCannotBeFound) {
     EXPECT_EQ(save_config(AppConfig{}).error(), "Could not find config directory");
     EXPECT_EQ(load_config(), AppConfig{});
     EXPECT_FALSE(std::filesystem::exists(tree.at("missing")));
+}
+
+// Wine makes no symbolic links and cannot be made to fail naming a file, so the settings file
+// stands in for a link and the system's answers are handed in. The file written is then the
+// settings file itself, reached under the name the resolution found.
+struct FakeLink {
+    DWORD tag = 0;                      // the reparse tag the settings file reports
+    std::vector<DWORD> failing_forms;   // VOLUME_NAME_* forms the system cannot give
+    std::vector<DWORD> elsewhere_forms; // forms that name `elsewhere` instead
+    std::wstring elsewhere;
+    // Forms answered with the drive-letter form's text, a name that opens: wine gives volume
+    // GUID and device names that its own calls cannot open.
+    std::vector<DWORD> opening_forms;
+};
+FakeLink fake_link;
+
+// Only the settings file is asked about; anything else is no link.
+BOOL fake_entry_attributes(const wchar_t* path, DWORD* attributes, DWORD* reparse_tag) {
+    if (!std::wstring_view(path).ends_with(L"\\settings.json")) {
+        return FALSE;
+    }
+    *attributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT;
+    *reparse_tag = fake_link.tag;
+    return TRUE;
+}
+
+DWORD WINAPI fake_final_path(HANDLE file, LPWSTR buffer, DWORD size, DWORD flags) {
+    const DWORD form = flags & (VOLUME_NAME_GUID | VOLUME_NAME_NT | VOLUME_NAME_NONE);
+    const auto among = [form](const std::vector<DWORD>& forms) {
+        return std::ranges::find(forms, form) != forms.end();
+    };
+    if (among(fake_link.failing_forms)) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return 0;
+    }
+    if (among(fake_link.elsewhere_forms)) {
+        if (fake_link.elsewhere.size() >= size) {
+            return static_cast<DWORD>(fake_link.elsewhere.size() + 1);
+        }
+        std::ranges::copy(fake_link.elsewhere, buffer);
+        buffer[fake_link.elsewhere.size()] = L'\0';
+        return static_cast<DWORD>(fake_link.elsewhere.size());
+    }
+    if (among(fake_link.opening_forms)) {
+        return GetFinalPathNameByHandleW(file, buffer, size, flags & ~form);
+    }
+    return GetFinalPathNameByHandleW(file, buffer, size, flags);
+}
+
+class ConfigFileThroughALink : public testing::SettingsFolderTest {
+protected:
+    void SetUp() override {
+        testing::SettingsFolderTest::SetUp();
+        platform::link_calls() = {fake_entry_attributes, fake_final_path};
+    }
+    void TearDown() override { platform::link_calls() = system_calls_; }
+
+private:
+    platform::LinkCalls system_calls_ = platform::link_calls();
+};
+
+TEST_F(ConfigFileThroughALink, IsWrittenUnderANameOfItsTargetOrNotAtAll) {
+    const fs::path elsewhere = tree.file("elsewhere.json", "elsewhere");
+    const std::string not_resolved = "Could not find the file the symbolic link leads to: " +
+                                     platform::error_text(ERROR_NOT_SUPPORTED);
+    struct LinkCase {
+        std::string label;
+        FakeLink link;
+        std::optional<std::string> error;
+    };
+    const std::vector<DWORD> every_form = {VOLUME_NAME_DOS, VOLUME_NAME_GUID, VOLUME_NAME_NT};
+    const std::wstring elsewhere_name = platform::verbatim_path(elsewhere.native());
+    const std::vector<LinkCase> cases = {
+        {"every form given", {platform::reparse::tag_symbolic_link, {}, {}, {}, {}}, {}},
+        {"no drive-letter form (a volume without a letter)",
+         {platform::reparse::tag_symbolic_link, {VOLUME_NAME_DOS}, {}, {}, {VOLUME_NAME_GUID}},
+         {}},
+        {"a drive-letter form that names another file",
+         {platform::reparse::tag_symbolic_link,
+          {},
+          {VOLUME_NAME_DOS},
+          elsewhere_name,
+          {VOLUME_NAME_GUID}},
+         {}},
+        {"a link no form names",
+         {platform::reparse::tag_symbolic_link, every_form, {}, {}, {}},
+         not_resolved},
+        {"a junction no form names",
+         {platform::reparse::tag_mount_point, every_form, {}, {}, {}},
+         not_resolved},
+        {"another kind of reparse point (a cloud file), which is the file itself",
+         {0x9000601A, every_form, {}, {}, {}},
+         {}},
+    };
+    for (const LinkCase& each : cases) {
+        SCOPED_TRACE(each.label);
+        fake_link = each.link;
+        tree.file("vantory/settings.json", "old");
+
+        const Result<void> saved = save_config(testing::config_with_filter("*.new"));
+
+        if (each.error) {
+            ASSERT_FALSE(saved.ok());
+            EXPECT_EQ(saved.error(), *each.error);
+            EXPECT_EQ(testing::read_file(settings()), "old");
+        } else {
+            ASSERT_TRUE(saved.ok()) << saved.error();
+            EXPECT_EQ(testing::read_file(settings()),
+                      config_to_text(testing::config_with_filter("*.new")));
+        }
+        EXPECT_EQ(testing::read_file(elsewhere), "elsewhere");
+        EXPECT_EQ(testing::names_in(folder()), std::set<std::string>{"settings.json"});
+    }
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#include "platform/small_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantory::platform {
+
+namespace {
+
+// Reads up to `count` bytes, fewer only at the end of the file; nothing on a read error.
+std::optional<std::string> read_up_to(int descriptor, std::size_t count) {
+    std::string bytes(count, '\0');
+    std::size_t filled = 0;
+    while (filled < count) {
+        const ssize_t got = read(descriptor, bytes.data() + filled, count - filled);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+} // namespace
+
+std::optional<std::string> read_small_file(const std::filesystem::path& path,
+                                           std::size_t most_bytes) {
+    // The kind is asked before opening: opening a FIFO for reading waits for a writer. A regular
+    // file is then opened as a plain read opens it, without O_NONBLOCK, which would make a file
+    // under a lease (file servers, network file systems) fail at once instead of waiting for the
+    // lease to break.
+    struct stat seen {};
+    if (stat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) ||
+        static_cast<std::uintmax_t>(seen.st_size) > most_bytes) {
+        return std::nullopt;
+    }
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    // The file opened must be the one asked about: another may have taken its name meanwhile.
+    struct stat opened {};
+    std::optional<std::string> bytes;
+    if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino) {
+        // One byte more than allowed tells a file that grew past the limit since.
+        bytes = read_up_to(descriptor, most_bytes + 1);
+    }
+    close(descriptor);
+    if (bytes && bytes->size() > most_bytes) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace vantory::platform

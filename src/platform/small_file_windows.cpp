@@ -1,0 +1,64 @@
+#include "platform/small_file.h"
+#include "platform/verbatim_path.h"
+#include "platform/windows_api.h"
+
+#include <algorithm>
+
+namespace vantory::platform {
+
+namespace {
+
+// Reads up to `count` bytes, fewer only at the end of the file; nothing on a read error.
+std::optional<std::string> read_up_to(HANDLE file, std::size_t count) {
+    std::string bytes(count, '\0');
+    std::size_t filled = 0;
+    while (filled < count) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - filled, 1u << 30));
+        DWORD got = 0;
+        if (ReadFile(file, bytes.data() + filled, chunk, &got, nullptr) == FALSE) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += got;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+} // namespace
+
+std::optional<std::string> read_small_file(const std::filesystem::path& path,
+                                           std::size_t most_bytes) {
+    const std::wstring verbatim = verbatim_path(path.native());
+    if (verbatim.empty()) {
+        return std::nullopt;
+    }
+    // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open. Opening a pipe or a device
+    // does not wait; reading one can, so only a file on a disk is read.
+    const HANDLE file = CreateFileW(verbatim.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes;
+    BY_HANDLE_FILE_INFORMATION information{};
+    LARGE_INTEGER size{};
+    if (GetFileType(file) == FILE_TYPE_DISK &&
+        GetFileInformationByHandle(file, &information) != FALSE &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        GetFileSizeEx(file, &size) != FALSE &&
+        static_cast<std::uint64_t>(size.QuadPart) <= most_bytes) {
+        // One byte more than allowed tells a file that grew past the limit since.
+        bytes = read_up_to(file, most_bytes + 1);
+    }
+    CloseHandle(file);
+    if (bytes && bytes->size() > most_bytes) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace vantory::platform
