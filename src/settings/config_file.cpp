@@ -67,7 +67,13 @@ Result<void> save_config(const AppConfig& config) {
         if (!path.ok()) {
             return Error{path.error()};
         }
-        return platform::replace_file(path.value(), config_to_text(config));
+        const std::string text = config_to_text(config);
+        // The next start would not read a larger file, so writing it would lose the settings
+        // saved before for good.
+        if (text.size() > largest_settings_file) {
+            return Error{"The settings are larger than 1 MiB and would not be read back"};
+        }
+        return platform::replace_file(path.value(), text);
     } catch (const std::system_error& error) {
         return Error{platform::error_text(error.code().value())};
     } catch (const std::exception& error) {

@@ -12,8 +12,8 @@ namespace vantory {
 // is absent. Fails with "Could not find config directory" or the system's error text.
 Result<std::filesystem::path> config_file_path();
 
-// The largest settings file that is read. No settings text comes near it: a larger file is not
-// one the program wrote, and reading it all would hold the start for as long as the disk needs.
+// The largest settings file that is read or written. Reading a larger file whole would hold the
+// start for as long as the disk needs; no everyday settings text comes near it.
 inline constexpr std::size_t largest_settings_file = 1024 * 1024;
 
 // The saved settings, or the whole default record on any problem: also when the file is not a
@@ -21,7 +21,8 @@ inline constexpr std::size_t largest_settings_file = 1024 * 1024;
 // largest_settings_file. Never fails, never reports.
 AppConfig load_config();
 
-// Replaces the settings file atomically with the six-line text of `config`.
+// Replaces the settings file atomically with the six-line text of `config`. A text larger than
+// largest_settings_file is refused and the file left as it was.
 Result<void> save_config(const AppConfig& config);
 
 } // namespace vantory

@@ -107,8 +107,9 @@ TEST_F(ConfigFile, WriteFailingPartWayKeepsTheOldFileWhole) {
 }
 
 TEST_F(ConfigFile, ProcessKilledDuringSavesLeavesOneWholeText) {
-    const AppConfig first = config_with_filter(std::string(1024 * 1024, 'f'));
-    const AppConfig second = config_with_filter(std::string(1024 * 1024, 's'));
+    // Texts near the largest size, so that a save takes long enough to be killed in the middle.
+    const AppConfig first = config_with_filter(std::string(largest_settings_file - 1024, 'f'));
+    const AppConfig second = config_with_filter(std::string(largest_settings_file - 1024, 's'));
     ASSERT_TRUE(save_config(first).ok());
     const std::set<std::string> whole_texts = {config_to_text(first), config_to_text(second)};
 

@@ -112,6 +112,17 @@ TEST_F(ConfigFile, OnlyARegularFileUpToTheLargestSizeIsRead) {
     }
 }
 
+TEST_F(ConfigFile, ASaveTooLargeToBeReadBackIsRefusedAndKeepsTheOldFile) {
+    ASSERT_TRUE(save_config(config_with_filter("*.old")).ok());
+    const std::string larger = settings_text_of_size(largest_settings_file + 1);
+    const AppConfig too_large = config_from_text(larger).value();
+
+    const Result<void> saved = save_config(too_large);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), "The settings are larger than 1 MiB and would not be read back");
+    EXPECT_EQ(load_config(), config_with_filter("*.old"));
+}
+
 TEST_F(ConfigFile, AFolderNamedLikeTheFileGivesTheDefaultsAndASaveReportsIt) {
     tree.folder("vantory/settings.json");
     EXPECT_EQ(load_config(), AppConfig{});
