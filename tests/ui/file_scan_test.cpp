@@ -4,11 +4,9 @@
 #include "ui_test_support.h"
 
 #include <QAbstractItemView>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyleHints>
 #include <QTest>
 #include <memory>
 
@@ -80,11 +78,6 @@ struct LongListFixture {
                        return long_list();
                    }};
 };
-
-// Long enough that a press after it is no longer part of a double-click that started the scan.
-void wait_past_a_double_click() {
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-}
 
 // What the user does to a long list scrolled to its end.
 enum class ListChange { ScanAnotherFolder, ChooseAnotherOrder, DeleteAFile };
