@@ -38,6 +38,12 @@ struct App {
     // results of stopped or superseded scans are dropped.
     ScanId current_scan = 0;
 
+    // Counts the presses of Start Scan. While the folder check of the last one is under way
+    // (a folder on a slow or hung mount), checking_root is set, together with is_scanning so
+    // that Stop Scan is offered; only that check's answer is applied, and it starts the scan.
+    RootCheckId root_check = 0;
+    bool checking_root = false;
+
     // Counts the lists shown so far. A scan result or a new order is a new list, which the
     // screen shows from its first row; a deletion leaves the list where the reader was.
     std::uint64_t list_number = 0;

@@ -117,6 +117,10 @@ struct MessageText {
         return "ListSorted { order: " + debug_text(m.order) +
                ", files: " + result_text(m.files, files) + " }";
     }
+    std::string operator()(const RootChecked& m) const {
+        return "RootChecked { check: " + std::to_string(m.check) + ", root: " + in_quotes(m.root) +
+               ", error: " + optional_text(m.error) + " }";
+    }
 };
 
 } // namespace

@@ -17,6 +17,8 @@ namespace vantory {
 
 // Identifies one accepted Start Scan, so a late result can be told from the current one.
 using ScanId = std::uint64_t;
+// Identifies the folder check of one press of Start Scan, so a late answer can be told apart.
+using RootCheckId = std::uint64_t;
 
 // Every event that reaches update(). Each message owns its payload and holds no reference into
 // the state, so task results can cross from a worker thread to the UI thread.
@@ -80,6 +82,13 @@ struct ListSorted {
     SortOrder order = SortOrder::NameAZ;
     Result<FileList> files{FileList{}};
 };
+// What the folder check of a Start Scan found, made on a worker thread: nothing when `root`
+// names a folder, otherwise the error to show.
+struct RootChecked {
+    RootCheckId check = 0;
+    std::string root;
+    std::optional<std::string> error;
+};
 
 using Message =
     std::variant<ScreenChanged, StartScanPressed, StopScanPressed, BackToMainMenu, ExitApp,
@@ -87,6 +96,6 @@ using Message =
                  SaveSettingsPressed, ConfigSaved, RequestDelete, ConfirmDelete, CancelDelete,
                  FileDeleted, OpenFolder, BrowseScanPathPressed, ScanPathSelected,
                  BrowseDefaultPathPressed, DefaultPathSelected, DefaultPathChanged, SortChanged,
-                 SettingsDefaultSortChanged, ListSorted>;
+                 SettingsDefaultSortChanged, ListSorted, RootChecked>;
 
 } // namespace vantory

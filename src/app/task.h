@@ -23,6 +23,15 @@ struct ScanTask {
     friend bool operator==(const ScanTask&, const ScanTask&) = default;
 };
 
+// Checks on a worker thread that `root` names a folder; answers with RootChecked carrying
+// `check`. A folder on a mount that stopped answering keeps the check waiting, not the window.
+struct RootCheckTask {
+    RootCheckId check = 0;
+    std::string root;
+
+    friend bool operator==(const RootCheckTask&, const RootCheckTask&) = default;
+};
+
 // Asks a running walk to return early; its result will be dropped.
 struct StopScanTask {
     ScanId scan = 0;
@@ -77,8 +86,8 @@ struct OpenPathTask {
     }
 };
 
-// Ends the program: scans are abandoned, while saves and deletions asked for before it are
-// finished first (see ~TaskRunner).
+// Ends the program: scans, folder checks and deletions not yet under way are abandoned, while
+// the newest save asked for before it is still written, for a short while (see ~TaskRunner).
 struct ExitTask {
     int status = 0;
 
@@ -86,7 +95,7 @@ struct ExitTask {
 };
 
 using Task = std::variant<ScanTask, StopScanTask, SortTask, SaveConfigTask, DeleteFileTask,
-                          FolderDialogTask, OpenPathTask, ExitTask>;
+                          FolderDialogTask, OpenPathTask, ExitTask, RootCheckTask>;
 
 // The message a folder dialog answers with, given its field and the chosen folder (or nothing).
 Message folder_chosen(FolderField field, std::optional<std::string> folder);

@@ -1,11 +1,10 @@
 #include "app/task_runner.h"
 
-#include "actions/delete_file.h"
 #include "app/failure_text.h"
+#include "app/status_texts.h"
 #include "scan/ordering.h"
-#include "scan/scanner.h"
-#include "settings/config_file.h"
 
+#include <condition_variable>
 #include <exception>
 
 namespace vantory {
@@ -24,24 +23,44 @@ template <class Work, class Failed> Message answer(const Work& work, const Faile
 
 } // namespace
 
-TaskRunner::TaskRunner(Deliver deliver) : TaskRunner(std::move(deliver), scan_directory) {}
+TaskRunner::TaskRunner(Deliver deliver) : TaskRunner(std::move(deliver), system_operations()) {}
 
 TaskRunner::TaskRunner(Deliver deliver, Walk walk)
-    : outlet_(std::make_shared<Outlet>(std::move(deliver))), walk_(std::move(walk)) {}
+    : TaskRunner(std::move(deliver), [&] {
+          TaskOperations operations = system_operations();
+          operations.walk = std::move(walk);
+          return operations;
+      }()) {}
+
+TaskRunner::TaskRunner(Deliver deliver, TaskOperations operations)
+    : outlet_(std::make_shared<Outlet>(std::move(deliver))), operations_(std::move(operations)) {}
 
 TaskRunner::~TaskRunner() {
-    outlet_->close();
-    // Both queues drain at once; their destructors wait for them.
-    saves_.close();
-    deletions_.close();
+    close();
+    // The one save that close() keeps is written now or, if the file system does not answer
+    // in time, never: the process is about to end and must not wait for it.
+    saves_.close_and_wait(save_patience_at_close);
     std::lock_guard lock(scans_mutex_);
     for (std::list<RunningJob>* jobs : {&scans_, &sorts_}) {
         for (RunningJob& job : *jobs) {
-            job.thread.request_stop();
             // A walk blocked in the kernel cannot be ended early, and joining it would keep the
             // closing window waiting for as long as the call takes. The thread owns everything
             // it touches (task, walk, outlet), so it can safely finish after the runner is gone.
             job.thread.detach();
+        }
+    }
+}
+
+void TaskRunner::close() {
+    outlet_->close();
+    // The deletions under way end on their own; those not yet begun never will, so no file is
+    // touched once the window has gone.
+    deletions_.close();
+    saves_.close();
+    std::lock_guard lock(scans_mutex_);
+    for (std::list<RunningJob>* jobs : {&scans_, &sorts_}) {
+        for (RunningJob& job : *jobs) {
+            job.thread.request_stop();
         }
     }
 }
@@ -106,7 +125,7 @@ void TaskRunner::start_job(std::list<RunningJob>& jobs, ScanId id,
 
 void TaskRunner::start(ScanTask task) {
     const ScanId id = task.scan;
-    auto work = [walk = walk_, task = std::move(task)](std::stop_token stop) -> Message {
+    auto work = [walk = operations_.walk, task = std::move(task)](std::stop_token stop) -> Message {
         Result<FileList> found = walk(task.root, task.filter, stop);
         // Sorted here, off the window's thread, however long the list.
         if (found.ok() && !stop.stop_requested()) {
@@ -142,23 +161,69 @@ void TaskRunner::start(SortTask task) {
 }
 
 void TaskRunner::start(SaveConfigTask task) {
-    saves_.post([outlet = outlet_, config = std::move(task.config)] {
+    saves_.post([outlet = outlet_, save = operations_.save, config = std::move(task.config)] {
         const auto failed = [](std::string reason) -> Message {
             return ConfigSaved{Error{std::move(reason)}};
         };
-        outlet->deliver(
-            answer([&]() -> Message { return ConfigSaved{save_config(config)}; }, failed), failed);
+        outlet->deliver(answer([&]() -> Message { return ConfigSaved{save(config)}; }, failed),
+                        failed);
     });
 }
 
 void TaskRunner::start(DeleteFileTask task) {
-    deletions_.post([outlet = outlet_, path = std::move(task.path)] {
-        const auto failed = [](std::string reason) -> Message {
-            return FileDeleted{Error{std::move(reason)}};
-        };
-        outlet->deliver(answer([&]() -> Message { return FileDeleted{delete_file(path)}; }, failed),
-                        failed);
-    });
+    const KeyedWorkers::Key file = task.path.system;
+    deletions_.post(
+        file, [outlet = outlet_, remove = operations_.remove, path = std::move(task.path)] {
+            const auto failed = [](std::string reason) -> Message {
+                return FileDeleted{Error{std::move(reason)}};
+            };
+            outlet->deliver(answer([&]() -> Message { return FileDeleted{remove(path)}; }, failed),
+                            failed);
+        });
+}
+
+std::optional<Message> TaskRunner::check(RootCheckTask task, std::chrono::milliseconds patience) {
+    // The answer goes to whoever is there for it: the caller while it still waits, the outlet
+    // once it has stopped waiting.
+    struct Handover {
+        std::mutex mutex;
+        std::condition_variable answered;
+        std::optional<Message> answer;
+        bool abandoned = false;
+    };
+    auto handover = std::make_shared<Handover>();
+    auto failed = [check = task.check, root = task.root](std::string reason) -> Message {
+        return RootChecked{check, root, status::scan_error(reason)};
+    };
+    // Captures nothing of the runner, which the thread may outlive.
+    std::thread([outlet = outlet_, check_root = operations_.check_root, task = std::move(task),
+                 handover, failed] {
+        try {
+            Message result = answer(
+                [&]() -> Message {
+                    return RootChecked{task.check, task.root, check_root(task.root)};
+                },
+                failed);
+            {
+                const std::lock_guard lock(handover->mutex);
+                if (!handover->abandoned) {
+                    handover->answer = std::move(result);
+                    handover->answered.notify_all();
+                    return;
+                }
+            }
+            outlet->deliver(std::move(result), failed);
+        } catch (...) {
+            // Not even the failure could be put into words: memory ran out. Nothing to send.
+        }
+    }).detach();
+
+    std::unique_lock lock(handover->mutex);
+    if (handover->answered.wait_for(lock, patience, [&] { return handover->answer.has_value(); })) {
+        return std::move(handover->answer);
+    }
+    handover->abandoned = true;
+    return std::nullopt;
 }
 
 std::size_t TaskRunner::scans_in_flight() {

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "app/keyed_workers.h"
 #include "app/message.h"
 #include "app/serial_queue.h"
 #include "app/task.h"
+#include "app/task_operations.h"
 #include "platform/result.h"
 #include "scan/file_info.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -19,26 +23,29 @@
 
 namespace vantory {
 
-// Runs scan, sort, save and delete tasks on worker threads and hands each result to `deliver`, from
-// the worker thread; the window posts it on to the UI thread. Saves run one after another in the
-// order they were requested; so do deletions. Each scan has a thread of its own so that it can
-// be stopped, and so that a walk stuck in the kernel (a hung network mount) holds up nothing
-// else; a scan's list is sorted on its thread too. Each sort of a long list has a thread of its
-// own, and a newer sort stops the older ones. No exception leaves a task: a failure, even one in
-// `deliver`, becomes the task's error.
+// At the close the newest save still waiting is given this long to be written; a save stuck in
+// a system call longer than that does not keep the process from ending.
+inline constexpr std::chrono::milliseconds save_patience_at_close{2000};
+
+// Runs scan, sort, folder-check, save and delete tasks on worker threads and hands each result
+// to `deliver`, from the worker thread; the window posts it on to the UI thread. Saves run one
+// after another in the order they were requested. Each deletion runs on a thread of its file's
+// own, so a removal stuck in the kernel (a file on a hung mount) holds up only a second removal
+// of that same file. Each scan and each folder check has a thread of its own too, so a scan can
+// be stopped and nothing waits for a walk stuck in the kernel; a scan's list is sorted on its
+// thread. Each sort of a long list has a thread of its own, and a newer sort stops the older
+// ones. No exception leaves a task: a failure, even one in `deliver`, becomes the task's error.
 class TaskRunner {
 public:
     using Deliver = std::function<void(Message)>;
     // The folder walk a scan task runs; scan_directory unless a test puts another in its place.
-    using Walk = std::function<Result<FileList>(const std::string& root, const std::string& filter,
-                                                std::stop_token stop)>;
+    using Walk = TaskOperations::Walk;
 
     explicit TaskRunner(Deliver deliver);
     TaskRunner(Deliver deliver, Walk walk);
-    // Delivers nothing more, asks every scan to stop and leaves each to end on its own, without
-    // waiting: a walk may be blocked in a system call for minutes. Finishes the saves and
-    // deletions first, the one under way and those still waiting (of waiting saves only the
-    // newest), so that what the user asked for before closing is done and none is cut off.
+    TaskRunner(Deliver deliver, TaskOperations operations);
+    // Closes, then gives the newest waiting save up to save_patience_at_close to be written.
+    // Waits for nothing else: a walk or a removal may be blocked in a system call for minutes.
     ~TaskRunner();
     TaskRunner(const TaskRunner&) = delete;
     TaskRunner& operator=(const TaskRunner&) = delete;
@@ -48,6 +55,13 @@ public:
     void start(SortTask task);
     void start(SaveConfigTask task);
     void start(DeleteFileTask task);
+    // Checks the folder on a thread of its own and waits up to `patience` for the answer: given
+    // back here when it comes in time, otherwise delivered like any result once it comes.
+    std::optional<Message> check(RootCheckTask task, std::chrono::milliseconds patience);
+
+    // The program is ending: delivers nothing more, starts no deletion that is not under way
+    // yet and asks every scan to stop. A save still waiting is kept for the destructor.
+    void close();
 
     // Scans whose threads have not finished yet (finished ones are reaped on each start).
     std::size_t scans_in_flight();
@@ -83,14 +97,14 @@ private:
     static void reap_finished(std::list<RunningJob>& jobs);
 
     std::shared_ptr<Outlet> outlet_;
-    Walk walk_;
+    TaskOperations operations_;
     std::mutex scans_mutex_;
     std::list<RunningJob> scans_;
     std::list<RunningJob> sorts_;
     // A save writes the whole file, so of the saves still waiting at the close only the newest
     // changes what stays on disk.
     SerialQueue saves_{SerialQueue::OnClose::RunNewest};
-    SerialQueue deletions_{SerialQueue::OnClose::RunAll};
+    KeyedWorkers deletions_;
 };
 
 } // namespace vantory

@@ -3,7 +3,6 @@
 #include "actions/open_folder.h"
 #include "app/status_texts.h"
 #include "scan/ordering.h"
-#include "scan/root_check.h"
 #include "scan/size_text.h"
 
 namespace vantory {
@@ -23,23 +22,42 @@ struct Handlers {
         return {};
     }
 
+    // The folder is checked on a worker thread, since a mount that stopped answering holds the
+    // check for as long as it hangs. Until the answer comes the screen offers Stop Scan and
+    // leaves everything else as it was; the answer (RootChecked) then does what the press used
+    // to do, texts and all.
     MaybeTask operator()(StartScanPressed&) {
-        if (const auto error = check_scan_root(app.scan_path)) {
-            app.status = *error;
+        app.root_check += 1;
+        app.checking_root = true;
+        app.is_scanning = true;
+        return RootCheckTask{app.root_check, app.scan_path};
+    }
+
+    MaybeTask operator()(RootChecked& message) {
+        // Stop Scan, or a newer Start Scan, came first.
+        if (!app.checking_root || message.check != app.root_check) {
             return {};
         }
-        app.is_scanning = true;
+        app.checking_root = false;
+        if (message.error) {
+            app.is_scanning = false;
+            app.status = std::move(*message.error);
+            return {};
+        }
         app.status = status::scanning;
         app.files = FileList();
         app.pending_delete.reset();
         app.sorting_to.reset();
         app.current_scan += 1;
-        return ScanTask{app.current_scan, app.scan_path, app.config.scan_filter, app.sort_order};
+        // The folder that was checked, even if the field has changed since.
+        return ScanTask{app.current_scan, std::move(message.root), app.config.scan_filter,
+                        app.sort_order};
     }
 
     MaybeTask operator()(StopScanPressed&) {
-        const bool was_scanning = app.is_scanning;
+        const bool was_scanning = app.is_scanning && !app.checking_root;
         app.is_scanning = false;
+        app.checking_root = false;
         app.status = status::scan_stopped;
         if (!was_scanning) {
             return {};

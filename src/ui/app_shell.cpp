@@ -2,13 +2,14 @@
 
 #include "app/failure_text.h"
 #include "app/initial_state.h"
+#include "app/status_texts.h"
 #include "app/update.h"
-#include "scan/scanner.h"
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
 #include "ui/message_mailbox.h"
 #include "ui/widget_factories.h"
 
+#include <chrono>
 #include <exception>
 #include <type_traits>
 
@@ -42,24 +43,41 @@ std::optional<Message> failure_answer(const Task& task, const std::string& reaso
             [](const StopScanTask&) -> std::optional<Message> { return std::nullopt; },
             [](const OpenPathTask&) -> std::optional<Message> { return std::nullopt; },
             [](const ExitTask&) -> std::optional<Message> { return std::nullopt; },
+            [&](const RootCheckTask& check) -> std::optional<Message> {
+                return RootChecked{check.check, check.root, status::scan_error(reason)};
+            },
         },
         task);
+}
+
+// How long Start Scan waits for the folder check: about a frame. A file system that answers
+// does so well within it, and the press is handled at once as a whole; one that does not
+// leaves the window answering while the check goes on (see RootChecked).
+constexpr std::chrono::milliseconds root_check_patience{16};
+
+TaskOperations with_walk(TaskRunner::Walk walk) {
+    TaskOperations operations = system_operations();
+    operations.walk = std::move(walk);
+    return operations;
 }
 
 } // namespace
 
 AppShell::AppShell(DefaultHandler& default_handler, QObject* parent)
-    : AppShell(default_handler, scan_directory, parent) {}
+    : AppShell(default_handler, system_operations(), parent) {}
 
 AppShell::AppShell(DefaultHandler& default_handler, TaskRunner::Walk walk, QObject* parent)
+    : AppShell(default_handler, with_walk(std::move(walk)), parent) {}
+
+AppShell::AppShell(DefaultHandler& default_handler, TaskOperations operations, QObject* parent)
     : QObject(parent), app_(initial_state()), default_handler_(default_handler),
       window_(
           std::make_unique<MainWindow>([this](Message message) { dispatch(std::move(message)); })),
       mailbox_(std::make_shared<MessageMailbox>(
           this, [this](Message message) { dispatch(std::move(message)); })),
       runner_([mailbox = mailbox_](Message message) { mailbox->post(std::move(message)); },
-              std::move(walk)) {
-    connect(window_.get(), &MainWindow::closed, this, [this] { emit exitRequested(0); });
+              std::move(operations)) {
+    connect(window_.get(), &MainWindow::closed, this, [this] { end(0); });
     window_->render(app_);
 }
 
@@ -73,9 +91,15 @@ void AppShell::dispatch(Message message) {
     // a message. Whatever part of it reached the state, the window is drawn again from the state
     // rather than left half-updated.
     try {
-        std::optional<Task> task = update(app_, std::move(message));
-        if (task) {
-            perform(std::move(*task));
+        // A task that answers at once (a folder check) has its answer handled before the
+        // window is drawn, as part of the same event.
+        std::optional<Message> next = std::move(message);
+        while (next) {
+            std::optional<Task> task = update(app_, std::move(*next));
+            next.reset();
+            if (task) {
+                next = perform(std::move(*task));
+            }
         }
         window_->render(app_);
         return;
@@ -88,42 +112,73 @@ void AppShell::dispatch(Message message) {
     }
 }
 
-void AppShell::perform(Task task) {
+std::optional<Message> AppShell::perform(Task task) {
     std::string reason;
     try {
-        perform_now(task);
-        return;
+        return perform_now(task);
     } catch (...) {
         reason = failure_text(std::current_exception());
     }
     if (std::optional<Message> answer = failure_answer(task, reason)) {
         mailbox_->post(std::move(*answer));
     }
+    return std::nullopt;
 }
 
-void AppShell::perform_now(Task& task) {
-    std::visit(
-        Overloaded{
-            [this](ScanTask& scan) { runner_.start(std::move(scan)); },
-            [this](StopScanTask& stop) { runner_.stop(stop); },
-            [this](SortTask& sort) { runner_.start(std::move(sort)); },
-            [this](SaveConfigTask& save) { runner_.start(std::move(save)); },
-            [this](DeleteFileTask& deletion) { runner_.start(std::move(deletion)); },
-            [this](FolderDialogTask& dialog) {
-                ask_for_folder(to_qstring(dialog.title), this,
-                               [this, field = dialog.field](std::optional<std::string> folder) {
-                                   dispatch(folder_chosen(field, std::move(folder)));
-                               });
-            },
-            [this](OpenPathTask& open) { default_handler_.open_with_default_handler(open.path); },
-            [this](ExitTask& exit) {
-                // Gone from the screen at once: what the process still waits for on its way out
-                // (a save being written) happens without a window.
-                window_->hide();
-                emit exitRequested(exit.status);
-            },
-        },
-        task);
+std::optional<Message> AppShell::perform_now(Task& task) {
+    using Answer = std::optional<Message>;
+    return std::visit(Overloaded{
+                          [this](ScanTask& scan) -> Answer {
+                              runner_.start(std::move(scan));
+                              return {};
+                          },
+                          [this](StopScanTask& stop) -> Answer {
+                              runner_.stop(stop);
+                              return {};
+                          },
+                          [this](SortTask& sort) -> Answer {
+                              runner_.start(std::move(sort));
+                              return {};
+                          },
+                          [this](SaveConfigTask& save) -> Answer {
+                              runner_.start(std::move(save));
+                              return {};
+                          },
+                          [this](DeleteFileTask& deletion) -> Answer {
+                              runner_.start(std::move(deletion));
+                              return {};
+                          },
+                          [this](RootCheckTask& check) -> Answer {
+                              return runner_.check(std::move(check), root_check_patience);
+                          },
+                          [this](FolderDialogTask& dialog) -> Answer {
+                              ask_for_folder(
+                                  to_qstring(dialog.title), this,
+                                  [this, field = dialog.field](std::optional<std::string> folder) {
+                                      dispatch(folder_chosen(field, std::move(folder)));
+                                  });
+                              return {};
+                          },
+                          [this](OpenPathTask& open) -> Answer {
+                              default_handler_.open_with_default_handler(open.path);
+                              return {};
+                          },
+                          [this](ExitTask& exit) -> Answer {
+                              end(exit.status);
+                              return {};
+                          },
+                      },
+                      task);
+}
+
+void AppShell::end(int status) {
+    // From here on no deletion starts and no result arrives, so nothing is done in the user's
+    // name once the window has gone.
+    runner_.close();
+    // Gone from the screen at once: what the process still waits for on its way out (a save
+    // being written) happens without a window.
+    window_->hide();
+    emit exitRequested(status);
 }
 
 } // namespace vantory::ui

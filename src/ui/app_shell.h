@@ -9,6 +9,7 @@
 #include <QObject>
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace vantory::ui {
 
@@ -25,8 +26,10 @@ public:
     // `default_handler`, which must outlive it, and scans with `walk`.
     explicit AppShell(DefaultHandler& default_handler, QObject* parent = nullptr);
     AppShell(DefaultHandler& default_handler, TaskRunner::Walk walk, QObject* parent = nullptr);
-    // Never waits for a scan, even one blocked in a system call; finishes the saves and deletions
-    // asked for before (see ~TaskRunner).
+    // With stand-ins for the calls into the system that tasks make.
+    AppShell(DefaultHandler& default_handler, TaskOperations operations, QObject* parent = nullptr);
+    // Waits for no call blocked in the system; gives the newest save asked for before a short
+    // while to be written (see ~TaskRunner).
     ~AppShell() override;
 
     MainWindow& window() const { return *window_; }
@@ -43,8 +46,10 @@ signals:
     void exitRequested(int status);
 
 private:
-    void perform(Task task);
-    void perform_now(Task& task);
+    // Each gives back the message a task answered with at once, if any.
+    std::optional<Message> perform(Task task);
+    std::optional<Message> perform_now(Task& task);
+    void end(int status);
 
     App app_;
     DefaultHandler& default_handler_;

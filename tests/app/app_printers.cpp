@@ -5,6 +5,7 @@ namespace vantory {
 void PrintTo(const App& app, std::ostream* out) {
     *out << "App { screen: " << debug_text(app.screen) << ", status: \"" << app.status
          << "\", scan_path: \"" << app.scan_path << "\", is_scanning: " << app.is_scanning
+         << ", checking_root: " << app.checking_root << ", root_check: " << app.root_check
          << ", current_scan: " << app.current_scan << ", list_number: " << app.list_number
          << ", pending_delete: " << (app.pending_delete ? app.pending_delete->text : "None")
          << ", sort_order: " << debug_text(app.sort_order) << ", config: {"
@@ -42,6 +43,9 @@ void PrintTo(const Task& task, std::ostream* out) {
         }
         void operator()(const OpenPathTask& t) { out << "OpenPathTask{" << t.path.string() << "}"; }
         void operator()(const ExitTask& t) { out << "ExitTask{" << t.status << "}"; }
+        void operator()(const RootCheckTask& t) {
+            out << "RootCheckTask{" << t.check << ", " << t.root << "}";
+        }
     };
     std::visit(Printer{*out}, task);
 }

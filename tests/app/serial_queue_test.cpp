@@ -1,6 +1,7 @@
 #include "app/serial_queue.h"
 #include "support/waiting.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
@@ -64,9 +65,33 @@ TEST(SerialQueueTest, ClosingFinishesTheJobUnderWayThenRunsTheWaitingOnesItKeeps
 
             queue.close();
             release.open();
+            EXPECT_TRUE(queue.close_and_wait(testing::wait_deadline));
         }
 
         EXPECT_EQ(log.entries(), each.expected);
+    }
+}
+
+// A job stuck in a system call for longer than the closing is willing to wait: the wait ends,
+// and the jobs waiting behind it never run, even once it returns.
+TEST(SerialQueueTest, AJobStuckPastThePatienceKeepsTheWaitingOnesFromStarting) {
+    for (const auto on_close : {SerialQueue::OnClose::RunAll, SerialQueue::OnClose::RunNewest}) {
+        Log log;
+        Gate started;
+        Gate release;
+        SerialQueue queue(on_close);
+        queue.post([&] {
+            started.open();
+            release.wait();
+            log.add(0);
+        });
+        ASSERT_TRUE(started.wait());
+        queue.post([&log] { log.add(1); });
+
+        EXPECT_FALSE(queue.close_and_wait(std::chrono::milliseconds(1)));
+        release.open();
+        EXPECT_TRUE(queue.close_and_wait(testing::wait_deadline));
+        EXPECT_EQ(log.entries(), std::vector<int>{0});
     }
 }
 

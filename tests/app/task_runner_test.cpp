@@ -1,4 +1,5 @@
 #include "app/app_printers.h"
+#include "app/task_operations.h"
 #include "app/task_runner.h"
 #include "platform/platform.h"
 #include "scan/scanner.h"
@@ -20,6 +21,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vantory {
@@ -379,17 +381,13 @@ TEST(TaskRunnerTest, SavesInQuickSuccessionEndWithTheLastOneInTheFile) {
     EXPECT_EQ(load_config().scan_filter, "*.f" + std::to_string(saves - 1));
 }
 
-// Save pressed a few times and deletions confirmed just before the window closes: closing
-// waits until the file holds the last settings and every file is gone.
-TEST(TaskRunnerTest, ClosingFinishesTheSavesAndDeletionsAskedForBefore) {
+// Save pressed a few times just before the window closes: closing waits until the file holds
+// the last settings.
+TEST(TaskRunnerTest, ClosingWritesTheNewestSaveAskedForBefore) {
     TempTree tree;
     const testing::ScopedUserFolders folders(tree.root(), tree.at("home"));
     if (!folders.redirected()) {
         GTEST_SKIP() << testing::not_redirected_reason;
-    }
-    std::vector<std::string> doomed;
-    for (int i = 0; i < 20; ++i) {
-        doomed.push_back(tree.file("doomed-" + std::to_string(i) + ".txt", "x").string());
     }
     Inbox inbox;
     {
@@ -399,14 +397,183 @@ TEST(TaskRunnerTest, ClosingFinishesTheSavesAndDeletionsAskedForBefore) {
             settings.scan_filter = filter;
             runner.start(SaveConfigTask{settings});
         }
-        for (const std::string& path : doomed) {
-            runner.start(DeleteFileTask{EntryPath{path, platform::system_path_from_text(path)}});
-        }
     }
 
     EXPECT_EQ(load_config().scan_filter, "*.ccc");
-    for (const std::string& path : doomed) {
-        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+}
+
+// Stands in for a call into the system on a mount that stopped answering: the first call whose
+// argument is `stuck` blocks until `release` opens (or the test's deadline passes), every other
+// call answers at once. Counts the calls made for `stuck`.
+class StuckCall {
+public:
+    explicit StuckCall(std::string stuck) : stuck_(std::move(stuck)) {}
+    StuckCall(const StuckCall&) = delete;
+    StuckCall& operator=(const StuckCall&) = delete;
+    // A worker thread may outlive its runner; it must not outlive what its call refers to.
+    ~StuckCall() {
+        if (handed_out_) {
+            gone.wait();
+        }
+    }
+
+    // Call once: the call hands its argument to `answer`.
+    template <class Argument, class Answer>
+    std::function<std::invoke_result_t<Answer, Argument>(Argument)> call(Answer answer) {
+        handed_out_ = true;
+        auto farewell = std::make_shared<Farewell>(gone);
+        return [this, farewell, answer](Argument argument) {
+            if (name_of(argument) == stuck_) {
+                if (calls_for_stuck.fetch_add(1) == 0) {
+                    started.open();
+                    release.wait();
+                    returned.open();
+                }
+            }
+            return answer(std::move(argument));
+        };
+    }
+
+    Gate started;
+    Gate release;
+    Gate returned;
+    Gate gone; // every copy of the call is gone: no thread will make it any more
+    std::atomic<int> calls_for_stuck{0};
+
+private:
+    struct Farewell {
+        Gate& gate;
+        ~Farewell() { gate.open(); }
+    };
+    static std::string name_of(const EntryPath& entry) { return entry.text; }
+    static std::string name_of(const AppConfig& config) { return config.scan_filter; }
+    static std::string name_of(const std::string& root) { return root; }
+
+    std::string stuck_;
+    bool handed_out_ = false;
+};
+
+EntryPath entry(const std::string& text) {
+    return EntryPath{text, platform::system_path_from_text(text)};
+}
+
+TaskOperations removing_with(StuckCall& stuck) {
+    TaskOperations operations = system_operations();
+    operations.remove =
+        stuck.call<EntryPath>([](EntryPath removed) -> Result<EntryPath> { return removed; });
+    return operations;
+}
+
+TEST(TaskRunnerTest, AStuckRemovalHoldsUpNoOtherFile) {
+    StuckCall stuck("/hung/a.txt");
+    Inbox inbox;
+    TaskRunner runner(inbox.deliver(), removing_with(stuck));
+
+    runner.start(DeleteFileTask{entry("/hung/a.txt")});
+    ASSERT_TRUE(stuck.started.wait());
+    runner.start(DeleteFileTask{entry("/local/b.txt")});
+
+    auto messages = inbox.wait_for(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(debug_text(messages[0]), debug_text(FileDeleted{entry("/local/b.txt")}));
+    EXPECT_FALSE(stuck.returned.is_open());
+
+    stuck.release.open();
+    messages = inbox.wait_for(2);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(debug_text(messages[1]), debug_text(FileDeleted{entry("/hung/a.txt")}));
+}
+
+// Yes pressed twice on the row of a file on a hung mount, then the window closes: closing waits
+// for neither removal, and the second one, which had not begun, never does, even once the
+// mount answers again.
+TEST(TaskRunnerTest, ClosingWaitsForNoStuckRemovalAndStartsNoneThatHadNotBegun) {
+    StuckCall stuck("/hung/a.txt");
+    Inbox inbox;
+    {
+        TaskRunner runner(inbox.deliver(), removing_with(stuck));
+        runner.start(DeleteFileTask{entry("/hung/a.txt")});
+        ASSERT_TRUE(stuck.started.wait());
+        runner.start(DeleteFileTask{entry("/hung/a.txt")});
+    }
+    EXPECT_FALSE(stuck.returned.is_open()) << "closing waited for the stuck removal";
+
+    stuck.release.open();
+    ASSERT_TRUE(stuck.gone.wait());
+    EXPECT_EQ(stuck.calls_for_stuck.load(), 1);
+    EXPECT_EQ(inbox.size(), 0u);
+}
+
+// The settings folder is on a mount that stopped answering while a save was being written:
+// closing gives it a short while, then neither waits for it nor writes the newer save after it.
+TEST(TaskRunnerTest, ClosingGivesAStuckSaveOnlyAShortWhile) {
+    StuckCall stuck("*.first");
+    std::atomic<int> other_saves{0};
+    TaskOperations operations = system_operations();
+    operations.save = stuck.call<AppConfig>([&](const AppConfig& config) -> Result<void> {
+        if (config.scan_filter != "*.first") {
+            other_saves += 1;
+        }
+        return {};
+    });
+    Inbox inbox;
+    {
+        TaskRunner runner(inbox.deliver(), std::move(operations));
+        for (const char* filter : {"*.first", "*.second", "*.third"}) {
+            AppConfig settings;
+            settings.scan_filter = filter;
+            runner.start(SaveConfigTask{settings});
+        }
+        ASSERT_TRUE(stuck.started.wait());
+    }
+    EXPECT_FALSE(stuck.returned.is_open()) << "closing waited for the stuck save";
+
+    stuck.release.open();
+    ASSERT_TRUE(stuck.gone.wait());
+    EXPECT_EQ(other_saves.load(), 0);
+    EXPECT_EQ(inbox.size(), 0u);
+}
+
+// The folder check of Start Scan answers at once when the file system does, and otherwise
+// later, as a message like any task's.
+TEST(TaskRunnerTest, AFolderCheckAnswersAtOnceOrLater) {
+    TempTree tree;
+    tree.file("plain.txt");
+    const struct {
+        std::string name;
+        std::string root;
+        std::optional<std::string> error;
+    } cases[] = {
+        {"a folder", tree.root_text(), std::nullopt},
+        {"a file", tree.text("plain.txt"), "Error: Path is not a directory!"},
+        {"nothing", tree.text("none"), "Error: Path does not exist!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Message expected = RootChecked{3, c.root, c.error};
+        for (const bool hung : {false, true}) {
+            SCOPED_TRACE(hung ? "on a hung mount" : "answering");
+            StuckCall stuck(hung ? c.root : std::string("/elsewhere"));
+            TaskOperations operations = system_operations();
+            operations.check_root = stuck.call<std::string>(system_operations().check_root);
+            Inbox inbox;
+            TaskRunner runner(inbox.deliver(), std::move(operations));
+
+            const auto patience = hung ? std::chrono::milliseconds(1) : testing::wait_deadline;
+            std::optional<Message> at_once = runner.check(RootCheckTask{3, c.root}, patience);
+
+            if (!hung) {
+                ASSERT_TRUE(at_once.has_value());
+                EXPECT_EQ(debug_text(*at_once), debug_text(expected));
+                continue;
+            }
+            EXPECT_FALSE(at_once.has_value());
+            ASSERT_TRUE(stuck.started.wait());
+            stuck.release.open();
+            const auto messages = inbox.wait_for(1);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(debug_text(messages[0]), debug_text(expected));
+        }
     }
 }
 

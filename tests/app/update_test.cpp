@@ -1,5 +1,6 @@
 #include "app/app_printers.h"
 #include "app/status_texts.h"
+#include "app/task_operations.h"
 #include "app/update.h"
 #include "scan/ordering.h"
 #include "scan/root_check.h"
@@ -68,6 +69,22 @@ App busy_state(const TempTree& tree) {
     return app;
 }
 
+// A message handled as the window handles it on a file system that answers: the answer of a
+// folder check is applied at once.
+std::optional<Task> handled(App& app, Message message) {
+    std::optional<Task> task = update(app, std::move(message));
+    if (!task || !std::holds_alternative<RootCheckTask>(*task)) {
+        return task;
+    }
+    RootCheckTask check = std::get<RootCheckTask>(std::move(*task));
+    std::optional<std::string> error = system_operations().check_root(check.root);
+    return update(app, RootChecked{check.check, std::move(check.root), std::move(error)});
+}
+
+ScanTask started(App& app) {
+    return std::get<ScanTask>(*handled(app, StartScanPressed{}));
+}
+
 struct UpdateCase {
     std::string name;
     std::function<void(App&)> given; // adjusts the busy state before the message
@@ -95,22 +112,34 @@ std::vector<UpdateCase> update_cases() {
         {"Start Scan on an empty path reports it and changes nothing else",
          [](App& a) { a.scan_path = ""; },
          constant(StartScanPressed{}),
-         [](App& a) { a.status = root_error::missing; },
+         [](App& a) {
+             a.status = root_error::missing;
+             a.root_check += 1;
+         },
          {}},
         {"Start Scan on a missing path",
          [](App& a) { a.scan_path += "/does-not-exist"; },
          constant(StartScanPressed{}),
-         [](App& a) { a.status = root_error::missing; },
+         [](App& a) {
+             a.status = root_error::missing;
+             a.root_check += 1;
+         },
          {}},
         {"Start Scan on a file",
          [](App& a) { a.scan_path += "/plain.txt"; },
          constant(StartScanPressed{}),
-         [](App& a) { a.status = root_error::not_folder; },
+         [](App& a) {
+             a.status = root_error::not_folder;
+             a.root_check += 1;
+         },
          {}},
         {"Start Scan on a broken link",
          [](App& a) { a.scan_path += "/broken"; },
          constant(StartScanPressed{}),
-         [](App& a) { a.status = root_error::missing; },
+         [](App& a) {
+             a.status = root_error::missing;
+             a.root_check += 1;
+         },
          {},
          true},
         {"Start Scan on a folder empties the list and scans with the saved filter",
@@ -122,6 +151,7 @@ std::vector<UpdateCase> update_cases() {
              a.files = FileList();
              a.pending_delete.reset();
              a.current_scan = 5;
+             a.root_check += 1;
          },
          {}}, // task checked separately: it carries the temp path
         {"Stop Scan while scanning stops the walk and keeps the list",
@@ -383,7 +413,7 @@ TEST_F(UpdateTest, EachMessageChangesExactlyWhatItShould) {
         c.expected_change(expected);
 
         App actual = before;
-        std::optional<Task> task = update(actual, c.message(tree_));
+        std::optional<Task> task = handled(actual, c.message(tree_));
 
         EXPECT_EQ(actual, expected);
         if (!std::holds_alternative<StartScanPressed>(c.message(tree_)) || !actual.is_scanning) {
@@ -394,7 +424,7 @@ TEST_F(UpdateTest, EachMessageChangesExactlyWhatItShould) {
 
 TEST_F(UpdateTest, AcceptedScanTakesCopiesOfThePathTheSavedFilterAndTheOrder) {
     App app = busy_state(tree_);
-    std::optional<Task> task = update(app, StartScanPressed{});
+    std::optional<Task> task = handled(app, StartScanPressed{});
     ASSERT_TRUE(task.has_value());
     EXPECT_EQ(*task, Task(ScanTask{5, tree_.root_text(), "*.txt", app.sort_order}));
 
@@ -405,10 +435,87 @@ TEST_F(UpdateTest, AcceptedScanTakesCopiesOfThePathTheSavedFilterAndTheOrder) {
     EXPECT_EQ(std::get<ScanTask>(*task).filter, "*.txt");
 }
 
+// A folder on a mount that is slow to answer: until the check answers, the press changes only
+// what offers Stop Scan, and the list, the status and a waiting confirmation stay as they were.
+TEST_F(UpdateTest, WhileTheFolderCheckIsUnderWayOnlyStopScanIsOffered) {
+    App app = busy_state(tree_);
+    App expected = app;
+    expected.root_check = 1;
+    expected.checking_root = true;
+    expected.is_scanning = true;
+
+    EXPECT_EQ(update(app, StartScanPressed{}),
+              std::optional<Task>(RootCheckTask{1, tree_.root_text()}));
+    EXPECT_EQ(app, expected);
+}
+
+TEST_F(UpdateTest, ALateFolderCheckAnswerCountsOnlyWhileItsPressStillStands) {
+    enum class Outcome { Scan, Error, Ignored };
+    const struct {
+        std::string name;
+        std::function<void(App&)> meanwhile;
+        std::optional<std::string> error;
+        Outcome outcome;
+    } cases[] = {
+        {"a folder", nothing, std::nullopt, Outcome::Scan},
+        {"a folder, the field edited since",
+         [](App& a) { update(a, ScanPathChanged{"/typed/since"}); }, std::nullopt, Outcome::Scan},
+        {"no folder", nothing, std::string(root_error::missing), Outcome::Error},
+        {"after Stop Scan", [](App& a) { update(a, StopScanPressed{}); }, std::nullopt,
+         Outcome::Ignored},
+        {"after Stop Scan, no folder", [](App& a) { update(a, StopScanPressed{}); },
+         std::string(root_error::missing), Outcome::Ignored},
+        {"after a newer Start Scan", [](App& a) { update(a, StartScanPressed{}); }, std::nullopt,
+         Outcome::Ignored},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app = busy_state(tree_);
+        const auto check = std::get<RootCheckTask>(*update(app, StartScanPressed{}));
+        c.meanwhile(app);
+        const App before = app;
+
+        std::optional<Task> task = update(app, RootChecked{check.check, check.root, c.error});
+
+        App expected = before;
+        switch (c.outcome) {
+        case Outcome::Scan:
+            EXPECT_EQ(task, std::optional<Task>(
+                                ScanTask{5, tree_.root_text(), "*.txt", SortOrder::SizeLargest}));
+            expected.checking_root = false;
+            expected.status = status::scanning;
+            expected.files = FileList();
+            expected.pending_delete.reset();
+            expected.current_scan = 5;
+            break;
+        case Outcome::Error:
+            EXPECT_EQ(task, std::nullopt);
+            expected.checking_root = false;
+            expected.is_scanning = false;
+            expected.status = *c.error;
+            break;
+        case Outcome::Ignored:
+            EXPECT_EQ(task, std::nullopt);
+            break;
+        }
+        EXPECT_EQ(app, expected);
+    }
+}
+
+// Stop Scan during the check has no walk to stop.
+TEST_F(UpdateTest, StopScanDuringTheFolderCheckStopsNoWalk) {
+    App app = busy_state(tree_);
+    update(app, StartScanPressed{});
+    EXPECT_EQ(update(app, StopScanPressed{}), std::nullopt);
+    EXPECT_FALSE(app.is_scanning);
+    EXPECT_FALSE(app.checking_root);
+    EXPECT_EQ(app.status, status::scan_stopped);
+}
+
 TEST_F(UpdateTest, OnlyTheLatestScanFillsTheList) {
     App app = busy_state(tree_);
-    auto first = std::get<ScanTask>(*update(app, StartScanPressed{}));
-    auto second = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    auto first = started(app);
+    auto second = started(app);
     ASSERT_NE(first.scan, second.scan);
 
     update(app, ScanCompleted{first.scan, std::vector<FileInfo>{file("/old", 1)}});
@@ -426,13 +533,13 @@ TEST_F(UpdateTest, OnlyTheLatestScanFillsTheList) {
 
 TEST_F(UpdateTest, AfterStopTheStoppedScansResultIsDroppedAndANewScanIsApplied) {
     App app = busy_state(tree_);
-    auto stopped = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    auto stopped = started(app);
     EXPECT_EQ(update(app, StopScanPressed{}), std::optional<Task>(StopScanTask{stopped.scan}));
     update(app, ScanCompleted{stopped.scan, std::vector<FileInfo>{file("/late", 1)}});
     EXPECT_TRUE(app.files.empty());
     EXPECT_EQ(app.status, status::scan_stopped);
 
-    auto fresh = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    auto fresh = started(app);
     update(app, ScanCompleted{fresh.scan, std::vector<FileInfo>{file("/fresh", 1)}});
     EXPECT_EQ(app.files, std::vector<FileInfo>{file("/fresh", 1)});
 }
@@ -445,7 +552,7 @@ TEST_F(UpdateTest, SavedUnitReachesTheNextSummaryButNotTheShownOne) {
     EXPECT_EQ(app.status, status::saved);
     EXPECT_EQ(app.config.unit, SizeUnit::MB);
 
-    auto scan = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    auto scan = started(app);
     EXPECT_EQ(scan.filter, "*.log"); // the saved draft is now the filter in force
     update(app, ScanCompleted{scan.scan, std::vector<FileInfo>{file("/r/a", 3 * 1024 * 1024)}});
     EXPECT_EQ(app.status, "Scan complete! 1 files, 0 dirs. Size: 3.00 MB");
@@ -576,7 +683,7 @@ TEST_F(LongListTest, OnlyTheSortAskedForLastTakesEffect) {
 TEST_F(LongListTest, ASortOfAListReplacedSinceIsDropped) {
     App app = showing_long_list();
     auto sort = std::get<SortTask>(*update(app, SortChanged{SortOrder::SizeLargest}));
-    auto scan = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    auto scan = started(app);
     EXPECT_FALSE(app.sorting_to.has_value());
     update(app, ScanCompleted{scan.scan, std::vector<FileInfo>{file("/new", 1)}, scan.order});
     update(app, SortChanged{SortOrder::SizeLargest});
@@ -625,7 +732,7 @@ TEST_F(LongListTest, AFailedSortEndsTheWaitAndKeepsTheList) {
 TEST_F(LongListTest, AnOrderPickedDuringTheScanIsAppliedToItsList) {
     App app = busy_state(tree_);
     app.sort_order = SortOrder::NameAZ;
-    auto scan = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    auto scan = started(app);
     EXPECT_EQ(update(app, SortChanged{SortOrder::SizeLargest}), std::nullopt);
 
     FileList arrived = long_list();
@@ -638,7 +745,7 @@ TEST_F(LongListTest, AnOrderPickedDuringTheScanIsAppliedToItsList) {
     update(app, sorted_by_worker(std::get<SortTask>(std::move(*task))));
     EXPECT_TRUE(in_order(app.files, SortOrder::SizeLargest, false));
 
-    scan = std::get<ScanTask>(*update(app, StartScanPressed{}));
+    scan = started(app);
     update(app, SortChanged{SortOrder::SizeSmallest});
     EXPECT_EQ(
         update(app, ScanCompleted{scan.scan, std::vector<FileInfo>{file("/a", 2), file("/b", 1)},

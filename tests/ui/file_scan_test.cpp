@@ -4,11 +4,9 @@
 #include "ui_test_support.h"
 
 #include <QAbstractItemView>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyleHints>
 #include <QTest>
 #include <memory>
 
@@ -81,11 +79,6 @@ struct LongListFixture {
                    }};
 };
 
-// Long enough that a press after it is no longer part of a double-click that started the scan.
-void wait_past_a_double_click() {
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-}
-
 // What the user does to a long list scrolled to its end.
 enum class ListChange { ScanAnotherFolder, ChooseAnotherOrder, DeleteAFile };
 
@@ -148,8 +141,9 @@ void FileScanTest::stop_scan_brings_back_start_and_keeps_the_list_empty() {
     retype(find<QLineEdit>(fixture.window(), "scanPathInput"), tree.path());
     QVERIFY(click(start));
     QVERIFY(!start->isVisible() && stop->isVisible() && scanning->isVisible());
-    QCOMPARE(status_text(fixture.window()),
-             QStringLiteral("Scanning... (limited to 10,000 files)"));
+    // The folder check answers within a frame, or on a loaded machine a little later.
+    QTRY_COMPARE(status_text(fixture.window()),
+                 QStringLiteral("Scanning... (limited to 10,000 files)"));
     wait_past_a_double_click();
 
     QVERIFY(click(stop));
@@ -189,7 +183,7 @@ void FileScanTest::start_scan_on_a_bad_folder_reports_and_keeps_the_list() {
     retype(find<QLineEdit>(fixture.window(), "scanPathInput"), folder);
     QVERIFY(click(find<QPushButton>(fixture.window(), "startScanButton")));
 
-    QCOMPARE(status_text(fixture.window()), status);
+    QTRY_COMPARE(status_text(fixture.window()), status);
     QVERIFY(find<QWidget>(fixture.window(), "startScanButton")->isVisible());
     QCOMPARE(visible_rows(fixture.window()).size(), 1);
 }
@@ -231,8 +225,8 @@ void FileScanTest::a_double_click_on_start_does_not_stop_the_scan() {
     // meets Stop Scan.
     QTest::mouseDClick(fixture.window().windowHandle(), Qt::LeftButton, {}, on_start);
 
-    QCOMPARE(status_text(fixture.window()),
-             QStringLiteral("Scanning... (limited to 10,000 files)"));
+    QTRY_COMPARE(status_text(fixture.window()),
+                 QStringLiteral("Scanning... (limited to 10,000 files)"));
     QVERIFY(stop->isVisible());
     QVERIFY(stop->geometry().contains(stop->parentWidget()->mapFrom(&fixture.window(), on_start)));
     QVERIFY(fixture.shell.state().is_scanning);

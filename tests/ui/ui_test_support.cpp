@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -205,6 +207,61 @@ bool choose(QComboBox* picker, const QString& option) {
     return picker->currentIndex() == target;
 }
 
+namespace {
+
+// Opens the call's `gone` gate once the last copy of the operations holding it is destroyed.
+struct Farewell {
+    explicit Farewell(std::shared_ptr<HungCall> hung) : call(std::move(hung)) {}
+    std::shared_ptr<HungCall> call;
+    Farewell(const Farewell&) = delete;
+    Farewell& operator=(const Farewell&) = delete;
+    ~Farewell() { call->gone.open(); }
+};
+
+// True when the call was the hung one, after it has hung.
+bool hang_if_hung(HungCall& call, const std::string& path) {
+    if (path != call.hung || call.calls.fetch_add(1) != 0) {
+        return false;
+    }
+    call.started.open();
+    call.release.wait();
+    call.returned.open();
+    return true;
+}
+
+} // namespace
+
+TaskOperations operations_hanging(HangingOperation operation, std::shared_ptr<HungCall> call) {
+    TaskOperations operations = system_operations();
+    auto farewell = std::make_shared<Farewell>(std::move(call));
+    switch (operation) {
+    case HangingOperation::Walk:
+        operations.walk =
+            [farewell, walk = operations.walk](const std::string& root, const std::string& filter,
+                                               std::stop_token stop) -> Result<FileList> {
+            hang_if_hung(*farewell->call, root);
+            return walk(root, filter, stop);
+        };
+        break;
+    case HangingOperation::FolderCheck:
+        operations.check_root = [farewell, check = operations.check_root](const std::string& root) {
+            hang_if_hung(*farewell->call, root);
+            return check(root);
+        };
+        break;
+    case HangingOperation::Removal:
+        operations.remove = [farewell,
+                             remove = operations.remove](EntryPath entry) -> Result<EntryPath> {
+            if (hang_if_hung(*farewell->call, entry.text)) {
+                return entry;
+            }
+            return remove(std::move(entry));
+        };
+        break;
+    }
+    return operations;
+}
+
 bool scan(AppShell& shell, const QString& folder) {
     retype(find<QLineEdit>(shell.window(), "scanPathInput"), folder);
     if (!click(find<QPushButton>(shell.window(), "startScanButton"))) {
@@ -212,6 +269,10 @@ bool scan(AppShell& shell, const QString& folder) {
     }
     auto* found = find<QLabel>(shell.window(), "foundLabel");
     return QTest::qWaitFor([&] { return !shell.state().is_scanning; }, 10000) && found->isVisible();
+}
+
+void wait_past_a_double_click() {
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
 }
 
 QString status_text(const QWidget& window) {

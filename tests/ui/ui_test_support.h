@@ -1,7 +1,9 @@
 #pragma once
 
 #include "actions/open_folder.h"
+#include "app/task_operations.h"
 #include "platform/system_path.h"
+#include "support/waiting.h"
 #include "ui/app_shell.h"
 #include "ui/main_window.h"
 
@@ -10,6 +12,8 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +70,27 @@ struct ShellFixture {
     AppShell shell{handler};
 };
 
+// A call into the system on a mount that stopped answering, as the widget tests see it: the
+// first call made for the hung path blocks until `release` opens (or the test's deadline
+// passes), and it ignores stop requests; every other call is made as usual.
+struct HungCall {
+    explicit HungCall(std::string path) : hung(std::move(path)) {}
+
+    const std::string hung;
+    vantory::testing::Gate started;
+    vantory::testing::Gate release;
+    vantory::testing::Gate returned;
+    // Every copy of the operations that make the call is gone: no thread will make it any more.
+    vantory::testing::Gate gone;
+    std::atomic<int> calls{0}; // made for the hung path
+};
+
+// The system's operations, but the one named here hangs for `call`'s path: the walk of a
+// scan, the folder check of Start Scan, or a removal (which then removes nothing, as if the
+// kernel finished it later). `call` lives as long as any copy of the operations.
+enum class HangingOperation { Walk, FolderCheck, Removal };
+TaskOperations operations_hanging(HangingOperation operation, std::shared_ptr<HungCall> call);
+
 // Shows the window and waits until it is on the screen; false if it never gets there.
 [[nodiscard]] bool show_and_wait(QWidget& window);
 
@@ -112,6 +137,9 @@ void retype(QLineEdit* input, const QString& text);
 }
 
 QString status_text(const QWidget& window);
+
+// Long enough that a press after it is no longer part of a double-click that started a scan.
+void wait_past_a_double_click();
 
 // The two fields a Browse button fills, as Qt Test rows: the menu button that opens the screen,
 // the Browse button, the field and the dialog's title.

@@ -1,0 +1,24 @@
+#include "app/task_operations.h"
+
+#include "actions/delete_file.h"
+#include "scan/root_check.h"
+#include "scan/scanner.h"
+#include "settings/config_file.h"
+
+namespace vantory {
+
+TaskOperations system_operations() {
+    return TaskOperations{
+        scan_directory,
+        [](const std::string& root) -> std::optional<std::string> {
+            if (const auto error = check_scan_root(root)) {
+                return std::string(*error);
+            }
+            return std::nullopt;
+        },
+        delete_file,
+        save_config,
+    };
+}
+
+} // namespace vantory

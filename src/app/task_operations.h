@@ -1,0 +1,34 @@
+#pragma once
+
+#include "actions/entry_path.h"
+#include "platform/result.h"
+#include "scan/file_list.h"
+#include "settings/app_config.h"
+
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+namespace vantory {
+
+// The calls into the system that tasks make on worker threads. Tests put stand-ins in their
+// place, such as one that hangs as a call on a mount that stopped answering does.
+struct TaskOperations {
+    using Walk = std::function<Result<FileList>(const std::string& root, const std::string& filter,
+                                                std::stop_token stop)>;
+    // The error text for a root that does not name a folder, or none when it does.
+    using CheckRoot = std::function<std::optional<std::string>(const std::string& root)>;
+    using Remove = std::function<Result<EntryPath>(EntryPath entry)>;
+    using Save = std::function<Result<void>(const AppConfig& config)>;
+
+    Walk walk;
+    CheckRoot check_root;
+    Remove remove;
+    Save save;
+};
+
+// The real calls: scan_directory, check_scan_root, delete_file and save_config.
+TaskOperations system_operations();
+
+} // namespace vantory
