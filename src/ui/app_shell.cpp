@@ -110,10 +110,12 @@ void AppShell::perform_now(Task& task) {
             [this](SaveConfigTask& save) { runner_.start(std::move(save)); },
             [this](DeleteFileTask& deletion) { runner_.start(std::move(deletion)); },
             [this](FolderDialogTask& dialog) {
-                ask_for_folder(to_qstring(dialog.title), this,
-                               [this, field = dialog.field](std::optional<std::string> folder) {
-                                   dispatch(folder_chosen(field, std::move(folder)));
-                               });
+                // Posted through the mailbox, which ~AppShell closes under its lock: a picker
+                // still open at shutdown answers into nothing.
+                ask_for_folder(to_qstring(dialog.title), [mailbox = mailbox_, field = dialog.field](
+                                                             std::optional<std::string> folder) {
+                    mailbox->post(folder_chosen(field, std::move(folder)));
+                });
             },
             [this](OpenPathTask& open) { default_handler_.open_with_default_handler(open.path); },
             [this](ExitTask& exit) {
