@@ -1,4 +1,5 @@
 #include "platform/folder_picker.h"
+#include "platform/verbatim_path.h"
 #include "platform/windows_api.h"
 #include "platform/windows_text.h"
 
@@ -47,7 +48,9 @@ std::optional<std::filesystem::path> ask(const std::string& title) {
         FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
         return std::nullopt;
     }
-    std::filesystem::path chosen(path);
+    // The answer is read as typed text; a name the Win32 rules would change ("dir.", "dir ")
+    // keeps its own folder only in the verbatim form.
+    std::filesystem::path chosen(exact_typed_form(path));
     CoTaskMemFree(path);
     return chosen;
 }

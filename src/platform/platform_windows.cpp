@@ -247,6 +247,9 @@ PathKind path_kind(const std::string& path) {
     if (verbatim.empty()) {
         return PathKind::Missing; // empty, or cut short by a NUL
     }
+    if (names_a_device(verbatim)) {
+        return PathKind::Other; // not opened: a volume or a disk is no folder to scan
+    }
     const std::optional<DWORD> attributes = attributes_following_links(verbatim);
     if (!attributes) {
         return PathKind::Missing;

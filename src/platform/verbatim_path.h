@@ -12,16 +12,28 @@
 
 namespace vantory::platform {
 
-// The verbatim form of `path`: a path already in the system's own namespace ("\\?\", "\??\",
-// "\\.\") is kept as it is; any other is made absolute against the current folder, with the
-// Win32 rules applied this once, and given the prefix. Empty for the empty path and for a path
-// holding a NUL unit, which names no file (the system would read it only up to the NUL).
+// The verbatim form of `path`: a path that is verbatim already ("\\?\", "\??\") is kept as it
+// is; any other is made absolute against the current folder, with the Win32 rules applied this
+// once, and given the prefix. A device path ("\\.\C:\x") is no exception: Win32 rewrites it
+// too, so it gets the rules once and "\\?\" in place of "\\.\". Empty for the empty path and for
+// a path holding a NUL unit, which names no file (the system would read it only up to the NUL).
 std::wstring verbatim_path(std::wstring_view path);
+
+// Whether a path in the system's namespace names a device itself rather than an entry on one:
+// "\\?\C:" is the volume, "\\?\C:\" its root folder; "\\.\PhysicalDrive0" a disk. Such a
+// path is never a folder to list, whatever opening it would say.
+bool names_a_device(std::wstring_view system_path);
 
 // The prefix rule alone, on a path that is already absolute: "C:\x" gives "\\?\C:\x",
 // "\\server\share\x" gives "\\?\UNC\server\share\x"; anything else (a verbatim or device path,
 // or a form the rule does not know) is given back unchanged.
 std::wstring verbatim_from_full_path(std::wstring_view full_path);
+
+// A full path as the system names an entry (a folder chosen in the picker), in the form that
+// names the same entry when it is read as typed text: the path itself where the Win32 rules
+// leave it as it stands, else its verbatim form ("C:\Data\dir." gives "\\?\C:\Data\dir.",
+// which the rules would make "C:\Data\dir").
+std::wstring exact_typed_form(std::wstring_view full_path);
 
 // Whether `path` carries the verbatim prefix "\\?\".
 bool is_verbatim(std::wstring_view path);

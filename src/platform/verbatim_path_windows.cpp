@@ -2,6 +2,8 @@
 #include "platform/verbatim_path.h"
 #include "platform/windows_api.h"
 
+#include <algorithm>
+
 namespace vantory::platform {
 
 namespace {
@@ -68,14 +70,41 @@ std::wstring verbatim_path(std::wstring_view path) {
     if (path.empty() || path.find(L'\0') != std::wstring_view::npos) {
         return {};
     }
-    if (is_in_system_namespace(path)) {
+    // Only these two prefixes reach the file system as they stand. A device path ("\\.\C:\x",
+    // or "//./C:/x" which the rules turn into one) is still rewritten by Win32 on every use, so
+    // it goes through the rules here once and then takes the verbatim prefix like any other.
+    if (path.starts_with(verbatim_prefix) || path.starts_with(nt_prefix)) {
         return std::wstring(path);
     }
     const std::wstring full = full_path_of(std::wstring(path));
     if (full.empty()) {
         return {};
     }
+    if (full.starts_with(device_prefix)) {
+        return std::wstring(verbatim_prefix) + full.substr(device_prefix.size());
+    }
     return verbatim_from_full_path(full);
+}
+
+bool names_a_device(std::wstring_view system_path) {
+    for (const std::wstring_view prefix : {verbatim_prefix, nt_prefix, device_prefix}) {
+        if (system_path.starts_with(prefix)) {
+            const std::wstring_view rest = system_path.substr(prefix.size());
+            return std::none_of(rest.begin(), rest.end(), is_path_separator<wchar_t>);
+        }
+    }
+    return false;
+}
+
+std::wstring exact_typed_form(std::wstring_view full_path) {
+    if (full_path.starts_with(verbatim_prefix) || full_path.starts_with(nt_prefix)) {
+        return std::wstring(full_path);
+    }
+    const std::wstring plain(full_path);
+    if (full_path_of(plain) == plain) {
+        return plain;
+    }
+    return verbatim_from_full_path(plain);
 }
 
 std::wstring shell_path(std::wstring_view path) {

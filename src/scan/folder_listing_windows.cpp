@@ -57,7 +57,8 @@ struct FolderListing::State {
 
 FolderListing::FolderListing(const platform::SystemPath& path) : state_(std::make_unique<State>()) {
     state_->folder = platform::verbatim_path(path);
-    if (state_->folder.empty()) {
+    // "\\?\C:" joined with "*" would list the volume's root folder, which it does not name.
+    if (state_->folder.empty() || platform::names_a_device(state_->folder)) {
         state_.reset();
         return;
     }

@@ -127,48 +127,50 @@ std::optional<Message> AppShell::perform(Task task) {
 
 std::optional<Message> AppShell::perform_now(Task& task) {
     using Answer = std::optional<Message>;
-    return std::visit(Overloaded{
-                          [this](ScanTask& scan) -> Answer {
-                              runner_.start(std::move(scan));
-                              return {};
-                          },
-                          [this](StopScanTask& stop) -> Answer {
-                              runner_.stop(stop);
-                              return {};
-                          },
-                          [this](SortTask& sort) -> Answer {
-                              runner_.start(std::move(sort));
-                              return {};
-                          },
-                          [this](SaveConfigTask& save) -> Answer {
-                              runner_.start(std::move(save));
-                              return {};
-                          },
-                          [this](DeleteFileTask& deletion) -> Answer {
-                              runner_.start(std::move(deletion));
-                              return {};
-                          },
-                          [this](RootCheckTask& check) -> Answer {
-                              return runner_.check(std::move(check), root_check_patience);
-                          },
-                          [this](FolderDialogTask& dialog) -> Answer {
-                              ask_for_folder(
-                                  to_qstring(dialog.title), this,
-                                  [this, field = dialog.field](std::optional<std::string> folder) {
-                                      dispatch(folder_chosen(field, std::move(folder)));
-                                  });
-                              return {};
-                          },
-                          [this](OpenPathTask& open) -> Answer {
-                              default_handler_.open_with_default_handler(open.path);
-                              return {};
-                          },
-                          [this](ExitTask& exit) -> Answer {
-                              end(exit.status);
-                              return {};
-                          },
-                      },
-                      task);
+    return std::visit(
+        Overloaded{
+            [this](ScanTask& scan) -> Answer {
+                runner_.start(std::move(scan));
+                return {};
+            },
+            [this](StopScanTask& stop) -> Answer {
+                runner_.stop(stop);
+                return {};
+            },
+            [this](SortTask& sort) -> Answer {
+                runner_.start(std::move(sort));
+                return {};
+            },
+            [this](SaveConfigTask& save) -> Answer {
+                runner_.start(std::move(save));
+                return {};
+            },
+            [this](DeleteFileTask& deletion) -> Answer {
+                runner_.start(std::move(deletion));
+                return {};
+            },
+            [this](RootCheckTask& check) -> Answer {
+                return runner_.check(std::move(check), root_check_patience);
+            },
+            [this](FolderDialogTask& dialog) -> Answer {
+                // Posted through the mailbox, which ~AppShell closes under its
+                // lock: a picker still open at shutdown answers into nothing.
+                ask_for_folder(to_qstring(dialog.title), [mailbox = mailbox_, field = dialog.field](
+                                                             std::optional<std::string> folder) {
+                    mailbox->post(folder_chosen(field, std::move(folder)));
+                });
+                return {};
+            },
+            [this](OpenPathTask& open) -> Answer {
+                default_handler_.open_with_default_handler(open.path);
+                return {};
+            },
+            [this](ExitTask& exit) -> Answer {
+                end(exit.status);
+                return {};
+            },
+        },
+        task);
 }
 
 void AppShell::end(int status) {

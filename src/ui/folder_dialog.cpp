@@ -30,11 +30,11 @@ QFileDialog* closed_or_new_dialog() {
 
 } // namespace
 
-void ask_for_folder(const QString& title, QObject* context, FolderAnswer answer) {
+void ask_for_folder(const QString& title, FolderAnswer answer) {
     QFileDialog* dialog = closed_or_new_dialog();
     dialog->setWindowTitle(title);
     QObject::connect(
-        dialog, &QFileDialog::finished, context,
+        dialog, &QFileDialog::finished, dialog,
         [dialog, answer = std::move(answer)](int result) {
             const QStringList chosen = dialog->selectedFiles();
             if (result != QDialog::Accepted || chosen.isEmpty()) {

@@ -3,11 +3,14 @@
 
 #include "actions/delete_file.h"
 #include "app/update.h"
+#include "platform/platform.h"
 #include "platform/verbatim_path.h"
 #include "platform/windows_api.h"
+#include "scan/root_check.h"
 #include "scan/scanner.h"
 #include "support/temp_tree.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -91,23 +94,70 @@ protected:
 };
 
 TEST_F(RewrittenNames, EachIsListedWithItsOwnSizeAndContents) {
-    const Result<FileList> scanned = scan_directory(tree_.root_text(), "*");
-    ASSERT_TRUE(scanned.ok());
-    std::vector<std::string> expected;
-    for (const Planted& each : planted) {
-        expected.push_back(text(each.relative));
+    std::string forward_root = tree_.root_text();
+    std::replace(forward_root.begin(), forward_root.end(), '\\', '/');
+    // However the root is spelled, the rows begin with it as typed and below it each name is
+    // taken exactly; the device form too, which Win32 would otherwise rewrite at every use.
+    const std::vector<std::string> roots = {
+        tree_.root_text(),     "\\\\?\\" + tree_.root_text(),        "\\\\.\\" + tree_.root_text(),
+        "//./" + forward_root, "\\\\.\\" + tree_.root_text() + "\\",
+    };
+    for (const std::string& root : roots) {
+        SCOPED_TRACE(root);
+        const std::string joined = root.ends_with('\\') ? root : root + "\\";
+        const Result<FileList> scanned = scan_directory(root, "*");
+        ASSERT_TRUE(scanned.ok());
+        std::vector<std::string> expected;
+        for (const Planted& each : planted) {
+            expected.push_back(joined + each.relative);
+        }
+        std::vector<std::string> listed;
+        for (const FileInfo& entry : scanned.value().infos()) {
+            listed.push_back(entry.path);
+            const auto it = std::find_if(planted.begin(), planted.end(), [&](const Planted& p) {
+                return joined + p.relative == entry.path;
+            });
+            ASSERT_NE(it, planted.end()) << entry.path;
+            EXPECT_EQ(entry.size, it->content.size()) << entry.path;
+            EXPECT_EQ(entry.system_path, at(it->relative)) << entry.path;
+        }
+        EXPECT_THAT(listed, UnorderedElementsAreArray(expected));
     }
-    std::vector<std::string> listed;
-    for (const FileInfo& entry : scanned.value().infos()) {
-        listed.push_back(entry.path);
-        const auto it = std::find_if(planted.begin(), planted.end(), [&](const Planted& p) {
-            return text(p.relative) == entry.path;
-        });
-        ASSERT_NE(it, planted.end()) << entry.path;
-        EXPECT_EQ(entry.size, it->content.size()) << entry.path;
-        EXPECT_EQ(entry.system_path, at(it->relative)) << entry.path;
+}
+
+// The folder picker names a folder as the file system does ("…\\x."); its answer is then read
+// like typed text, so it must name that very folder when read so.
+TEST_F(RewrittenNames, PickedFolderIsScannedAsItselfNotItsLookAlike) {
+    struct Case {
+        std::string folder;
+        bool plain_kept; // the Win32 rules leave the plain form alone
+        std::string inside;
+    };
+    const std::vector<Case> cases = {
+        {"x", true, "in-x.txt"},
+        {"x.", false, "in-x-dot.txt"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.folder);
+        const std::wstring picked = tree_.root().native() + L"\\" + fs::path(each.folder).native();
+        const std::wstring answer = platform::exact_typed_form(picked);
+        EXPECT_EQ(answer, each.plain_kept ? picked : at(each.folder));
+        const std::string typed = platform::path_to_text(answer);
+
+        ASSERT_EQ(check_scan_root(typed), std::nullopt);
+        const Result<FileList> scanned = scan_directory(typed, "*");
+        ASSERT_TRUE(scanned.ok());
+        std::vector<std::string> listed;
+        for (const FileInfo& entry : scanned.value().infos()) {
+            listed.push_back(entry.path);
+        }
+        EXPECT_THAT(listed, ::testing::ElementsAre(typed + "\\" + each.inside));
     }
-    EXPECT_THAT(listed, UnorderedElementsAreArray(expected));
+    for (const std::string folder : {"a.", "b "}) {
+        SCOPED_TRACE(folder);
+        const std::wstring picked = tree_.root().native() + L"\\" + fs::path(folder).native();
+        EXPECT_EQ(platform::exact_typed_form(picked), at(folder));
+    }
 }
 
 TEST_F(RewrittenNames, DeleteRemovesTheRowsOwnFileAndNoOther) {

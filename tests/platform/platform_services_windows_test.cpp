@@ -8,6 +8,7 @@
 #include "support/links.h"
 #include "support/temp_tree.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
@@ -82,6 +83,35 @@ TEST(PlatformPathKind, FollowsLinksAndCallsAnythingUnreachableMissing) {
         {tree.at("file.txt/inside").string(), PathKind::Missing},
         {"", PathKind::Missing},
         {tree.at("folder").string() + std::string(1, '\0') + "x", PathKind::Missing},
+    };
+    for (const auto& [path, kind] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(path_kind(path), kind);
+    }
+}
+
+// A root typed in the device namespace names what the same path without "\\.\" names; the
+// device itself (a volume, a disk) is no folder, and is not opened to find out.
+TEST(PlatformPathKind, DevicePathsNameTheirEntryAndADeviceIsNoFolder) {
+    TempTree tree;
+    tree.file("file.txt", "x");
+    tree.folder("folder");
+    tree.folder("x");
+    std::string forward_root = tree.root_text();
+    std::replace(forward_root.begin(), forward_root.end(), '\\', '/');
+    const std::string drive = tree.root_text().substr(0, 2);
+    const std::vector<std::pair<std::string, PathKind>> cases = {
+        {"\\\\.\\" + tree.root_text() + "\\folder", PathKind::Folder},
+        {"//./" + forward_root + "/folder/", PathKind::Folder},
+        {"\\\\.\\" + tree.root_text() + "\\file.txt", PathKind::Other},
+        {"\\\\.\\" + tree.root_text() + "\\gone", PathKind::Missing},
+        // Win32 drops the dot, as it does for the same path typed without the prefix.
+        {"\\\\.\\" + tree.root_text() + "\\x.", PathKind::Folder},
+        {"\\\\.\\" + drive + "\\", PathKind::Folder},
+        {"\\\\.\\" + drive, PathKind::Other},
+        {"//./" + drive, PathKind::Other},
+        {"\\\\?\\" + drive, PathKind::Other},
+        {"\\\\.\\PhysicalDrive0", PathKind::Other},
     };
     for (const auto& [path, kind] : cases) {
         SCOPED_TRACE(path);

@@ -4,6 +4,7 @@
 #include "platform/windows_api.h"
 #include "support/temp_tree.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ TEST(VerbatimPath, PrefixRuleAndItsInverse) {
     // Paths already in the system's namespace stay as they are, both ways.
     for (const std::wstring kept : {L"\\\\?\\C:\\x", L"\\\\.\\COM1", L"\\??\\C:\\x"}) {
         EXPECT_EQ(verbatim_from_full_path(kept), kept);
+    }
+    for (const std::wstring kept : {L"\\\\?\\C:\\x.", L"\\??\\C:\\x."}) {
         EXPECT_EQ(verbatim_path(kept), kept);
     }
     EXPECT_EQ(without_verbatim_prefix(L"\\\\.\\COM1"), L"\\\\.\\COM1");
@@ -47,6 +50,8 @@ TEST(VerbatimPath, AppliesTheWin32RulesToTheGivenPathOnce) {
     const std::wstring expected_root = verbatim_from_full_path(root);
     ASSERT_TRUE(is_verbatim(expected_root));
 
+    std::wstring forward_root = root;
+    std::replace(forward_root.begin(), forward_root.end(), L'\\', L'/');
     SetCurrentDirectoryW(root.c_str());
     struct Case {
         std::wstring given;
@@ -60,6 +65,13 @@ TEST(VerbatimPath, AppliesTheWin32RulesToTheGivenPathOnce) {
         // What the user typed is read as Windows reads it: the trailing dot of the last
         // component goes. Only names found below the root are taken exactly.
         {root + L"\\x.", expected_root + L"\\x"},
+        // A device path is rewritten by Win32 as well, on every use: it gets the rules once here
+        // and then names the same entry verbatim.
+        {L"\\\\.\\" + root, expected_root},
+        {L"\\\\.\\" + root + L"\\x.\\in x.txt", expected_root + L"\\x\\in x.txt"},
+        {L"\\\\.\\" + root + L"\\sub\\..\\y ", expected_root + L"\\y"},
+        {L"//./" + forward_root + L"/sub/x.", expected_root + L"\\sub\\x"},
+        {L"\\\\.\\UNC\\server\\share\\x.", L"\\\\?\\UNC\\server\\share\\x"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(fs::path(each.given).string());
@@ -68,6 +80,31 @@ TEST(VerbatimPath, AppliesTheWin32RulesToTheGivenPathOnce) {
     SetCurrentDirectoryW(fs::temp_directory_path().c_str());
     EXPECT_EQ(verbatim_path(L""), L"");
     EXPECT_EQ(verbatim_path(std::wstring(L"C:\\a\0b", 7)), L"") << "a NUL would cut the path";
+}
+
+TEST(VerbatimPath, DeviceItselfIsToldFromAnEntryOnIt) {
+    struct Case {
+        std::wstring path;
+        bool device;
+    };
+    const std::vector<Case> cases = {
+        {L"\\\\?\\C:", true},
+        {L"\\\\.\\C:", true},
+        {L"\\??\\C:", true},
+        {L"\\\\?\\PhysicalDrive0", true},
+        {L"\\\\?\\Volume{00000000-0000-0000-0000-000000000000}", true},
+        {L"\\\\?\\C:\\", false},
+        {L"\\\\?\\C:\\Data", false},
+        {L"\\\\.\\C:/Data", false},
+        {L"\\\\?\\UNC\\server\\share", false},
+        {L"\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\", false},
+        {L"C:", false},
+        {L"C:\\", false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(fs::path(each.path).string());
+        EXPECT_EQ(names_a_device(each.path), each.device);
+    }
 }
 
 TEST(VerbatimPath, ShellFormDropsThePrefixOnlyWhereThePlainPathNamesTheSameEntry) {

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <memory>
 
 namespace vantory::ui::testing {
 
@@ -20,6 +21,7 @@ private slots:
     void browse_fills_the_field_only_when_a_folder_is_chosen();
     void the_window_keeps_working_while_the_dialog_is_open();
     void browsing_stores_nothing_but_the_settings_file();
+    void an_answer_after_the_window_is_gone_reaches_no_other();
 };
 
 namespace {
@@ -139,6 +141,32 @@ void FolderDialogTest::browsing_stores_nothing_but_the_settings_file() {
     }
     stored.sort();
     QCOMPARE(stored, QStringList({"vantory", "vantory/settings.json"}));
+}
+
+// A dialog still open when its window goes answers into the closed mailbox of that window; a
+// window made afterwards never hears of it.
+void FolderDialogTest::an_answer_after_the_window_is_gone_reaches_no_other() {
+    QTemporaryDir tree;
+    const QString chosen = tree.path() + "/chosen";
+    QVERIFY(QDir().mkpath(chosen));
+    auto first = std::make_unique<ShellFixture>();
+    QVERIFY(show_and_wait(first->window()));
+    QVERIFY(click(button(first->window(), "File & Scan")));
+    QVERIFY(click(find<QPushButton>(first->window(), "browseScanPathButton")));
+    QTRY_VERIFY(open_dialog() != nullptr);
+    QFileDialog* dialog = open_dialog();
+    first.reset();
+
+    ShellFixture second;
+    QVERIFY(show_and_wait(second.window()));
+    QVERIFY(click(button(second.window(), "File & Scan")));
+    retype(find<QLineEdit>(second.window(), "scanPathInput"), "typed by hand");
+    dialog->setDirectory(tree.path());
+    dialog->selectFile(chosen);
+    QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+    QTest::qWait(100);
+    QCOMPARE(second.shell.state().scan_path, std::string("typed by hand"));
+    QVERIFY(open_dialog() == nullptr);
 }
 
 } // namespace vantory::ui::testing

@@ -1,9 +1,14 @@
+#include "ui/folder_dialog.h"
+#include "ui/message_mailbox.h"
 #include "ui_test_support.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QTest>
+#include <atomic>
+#include <memory>
+#include <vector>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -26,6 +31,8 @@ private slots:
     void browse_fills_the_field_only_when_a_folder_is_chosen();
     void the_window_keeps_working_while_two_pickers_are_open();
     void browsing_stores_nothing_but_the_settings_file();
+    void a_folder_the_win32_rules_would_rename_is_scanned_as_itself();
+    void an_answer_after_shutdown_reaches_no_window();
 };
 
 namespace {
@@ -192,6 +199,97 @@ void FolderDialogWindowsTest::browsing_stores_nothing_but_the_settings_file() {
     }
     stored.sort();
     QCOMPARE(stored, QStringList({"vantory", "vantory/settings.json"}));
+}
+
+void FolderDialogWindowsTest::a_folder_the_win32_rules_would_rename_is_scanned_as_itself() {
+    QTemporaryDir tree;
+    const std::wstring root = QDir::toNativeSeparators(tree.path()).toStdWString();
+    const std::vector<std::wstring> folders = {L"dir", L"dir."};
+    // QTemporaryDir removes by plain paths, which cannot reach "dir." or what it holds.
+    struct VerbatimCleanup {
+        const std::wstring& root;
+        const std::vector<std::wstring>& folders;
+        ~VerbatimCleanup() {
+            for (const std::wstring& folder : folders) {
+                const std::wstring path = L"\\\\?\\" + root + L"\\" + folder;
+                DeleteFileW((path + L"\\in " + folder).c_str());
+                RemoveDirectoryW(path.c_str());
+            }
+        }
+    } cleanup{root, folders};
+    // "dir." beside "dir", each with a file of its own: a plain "…\dir." names "dir".
+    for (const std::wstring& folder : folders) {
+        QVERIFY(CreateDirectoryW((L"\\\\?\\" + root + L"\\" + folder).c_str(), nullptr));
+        const std::wstring file = L"\\\\?\\" + root + L"\\" + folder + L"\\in " + folder;
+        const HANDLE made = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(made != INVALID_HANDLE_VALUE);
+        CloseHandle(made);
+    }
+    ShellFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
+    auto* field = find<QLineEdit>(fixture.window(), "scanPathInput");
+    retype(field, "typed by hand");
+    QVERIFY(click(find<QPushButton>(fixture.window(), "browseScanPathButton")));
+    HWND dialog = picker("Select Directory to Scan");
+    QVERIFY(dialog != nullptr);
+    QVERIFY(choose(dialog, tree.path() + "/dir."));
+    QVERIFY(gone(dialog));
+    QTRY_VERIFY(field->text() != QStringLiteral("typed by hand"));
+    if (field->text().endsWith("\\dir")) {
+        QSKIP("this system's picker gives the folder's name without its dot");
+    }
+    const QString answer = QString::fromStdWString(L"\\\\?\\" + root + L"\\dir.");
+    QCOMPARE(field->text(), answer);
+
+    QVERIFY(scan(fixture, field->text()));
+    const std::vector<FileInfo> listed = fixture.shell.state().files.infos();
+    QCOMPARE(listed.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(listed.front().path), answer + "\\in dir.");
+}
+
+// The picker waits on a thread of its own and may answer while the program is shutting down;
+// its answer then goes into the mailbox the shell closed, and nowhere else.
+void FolderDialogWindowsTest::an_answer_after_shutdown_reaches_no_window() {
+    QTemporaryDir tree;
+    const QString chosen = tree.path() + "/chosen";
+    QVERIFY(QDir().mkpath(chosen));
+    QObject receiver;
+    int delivered = 0;
+    auto mailbox = std::make_shared<MessageMailbox>(&receiver, [&](Message) { ++delivered; });
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    ask_for_folder("Answered after shutdown", [mailbox, answered](std::optional<std::string> f) {
+        mailbox->post(ScanPathSelected{std::move(f)});
+        *answered = true;
+    });
+    HWND dialog = picker("Answered after shutdown");
+    QVERIFY(dialog != nullptr);
+
+    mailbox->close();
+    QVERIFY(choose(dialog, chosen));
+    QVERIFY(gone(dialog));
+    QTRY_VERIFY(answered->load());
+    QTest::qWait(100);
+    QCOMPARE(delivered, 0);
+
+    // The same through a whole window: a shell gone while its picker was open, and a new one
+    // in its place that the old answer must not reach.
+    auto first = std::make_unique<ShellFixture>();
+    QVERIFY(show_and_wait(first->window()));
+    QVERIFY(click(button(first->window(), "File & Scan")));
+    QVERIFY(click(find<QPushButton>(first->window(), "browseScanPathButton")));
+    dialog = picker("Select Directory to Scan");
+    QVERIFY(dialog != nullptr);
+    first.reset();
+    ShellFixture second;
+    QVERIFY(show_and_wait(second.window()));
+    QVERIFY(click(button(second.window(), "File & Scan")));
+    retype(find<QLineEdit>(second.window(), "scanPathInput"), "typed by hand");
+    QVERIFY(choose(dialog, chosen));
+    QVERIFY(gone(dialog));
+    QTest::qWait(300);
+    QCOMPARE(second.shell.state().scan_path, std::string("typed by hand"));
 }
 
 } // namespace vantory::ui::testing
