@@ -23,6 +23,8 @@ private slots:
     void opens_on_its_screen_within_the_available_area();
     void at_its_smallest_no_screen_has_controls_overlapping_or_cut_data();
     void at_its_smallest_no_screen_has_controls_overlapping_or_cut();
+    void stays_within_its_screen_whatever_the_layout_asks_for_data();
+    void stays_within_its_screen_whatever_the_layout_asks_for();
 };
 
 namespace {
@@ -157,6 +159,50 @@ void WindowSizeTest::at_its_smallest_no_screen_has_controls_overlapping_or_cut()
         QVERIFY2(area->viewport()->height() >= 5 * row_height,
                  qPrintable(QString::number(area->viewport()->height())));
     }
+}
+
+void WindowSizeTest::stays_within_its_screen_whatever_the_layout_asks_for_data() {
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QSize>("least_for_a_button"); // as a font that measures absurdly would ask
+    const QString long_path =
+        "Opened folder for: C:\\data\\" + QString("long-folder-name\\").repeated(2000) + "x.txt";
+    const QString ready = "Welcome! Ready to scan: /home/someone";
+    QTest::newRow("File & Scan, a status of thousands of characters")
+        << Screen::FileScan << long_path << QSize();
+    QTest::newRow("Settings, a status of thousands of characters")
+        << Screen::Settings << long_path << QSize();
+    QTest::newRow("Help, a status of thousands of characters")
+        << Screen::Help << long_path << QSize();
+    QTest::newRow("File & Scan, a button millions of pixels wide")
+        << Screen::FileScan << ready << QSize(12'518'025, 10);
+    QTest::newRow("Settings, a button millions of pixels tall")
+        << Screen::Settings << ready << QSize(10, 12'518'025);
+}
+
+void WindowSizeTest::stays_within_its_screen_whatever_the_layout_asks_for() {
+    QFETCH(Screen, screen);
+    QFETCH(QString, status);
+    QFETCH(QSize, least_for_a_button);
+    MainWindow window{[](Message) {}};
+    QVERIFY(show_and_wait(window));
+    const QSize available = window.screen()->availableGeometry().size();
+    if (least_for_a_button.isValid()) {
+        find<QPushButton>(window, "backButton")->setMinimumSize(least_for_a_button);
+    }
+    App app;
+    app.screen = screen;
+    app.files = numbered_files(300);
+    app.status = status.toStdString();
+
+    window.render(app);
+    QCoreApplication::processEvents();
+
+    const QSize least = window.minimumSize();
+    QVERIFY2(least.width() <= available.width() && least.height() <= available.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+    QTRY_VERIFY(window.width() <= available.width() && window.height() <= available.height());
+    QVERIFY(least.width() > 200 && least.height() > 200);
 }
 
 } // namespace vantory::ui::testing
