@@ -363,7 +363,9 @@ void ResultListTest::status_panel_shows_a_long_path_in_a_few_lines() {
     QVERIFY(drawn.window.rect().contains(panel_in_window));
     QCOMPARE(text->text(), status);
 
-    // A shortened status shows whole on hovering; one shown whole needs no tooltip.
+    // A shortened status shows whole on hovering; one shown whole needs no tooltip. A tooltip
+    // hidden earlier lingers a moment before it goes.
+    QTRY_VERIFY(!QToolTip::isVisible());
     QLabel* tip = hover_tooltip(text);
     QCOMPARE(tip != nullptr, shortened);
     if (tip != nullptr) {
