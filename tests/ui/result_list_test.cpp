@@ -322,9 +322,8 @@ void ResultListTest::tooltip_shows_the_row_text_as_it_is() {
 void ResultListTest::status_panel_shows_a_long_path_in_a_few_lines_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("shortened");
-    QTest::newRow("a path that fits in the lines")
-        << "Opened folder for: /data/" + QString("long-folder-name/").repeated(6) + "x.txt"
-        << false;
+    // Made in the test, one and a half times the label's width in the label's own font.
+    QTest::newRow("a path that fits in the lines") << QString() << false;
     QTest::newRow("a path of thousands of characters")
         << "Opened folder for: /data/" + QString("long-folder-name/").repeated(300) + "x.txt"
         << true;
@@ -344,6 +343,16 @@ void ResultListTest::status_panel_shows_a_long_path_in_a_few_lines() {
     auto* text = find<QLabel>(drawn.window, "statusText");
     auto* panel = find<QWidget>(drawn.window, "statusPanel");
     const int line = text->fontMetrics().lineSpacing();
+    if (status.isEmpty()) {
+        status = "Opened folder for: /data/";
+        while (text->fontMetrics().horizontalAdvance(status) <
+               3 * text->contentsRect().width() / 2) {
+            status += "long-folder-name/";
+        }
+        status += "x.txt";
+        app.status = status.toStdString();
+        drawn.window.render(app);
+    }
 
     if (!shortened) {
         // However the lines are broken, they need at least this many of the label's width.
