@@ -9,8 +9,17 @@ namespace vantory {
 namespace {
 
 bool is_disguising(UChar32 code_point) {
-    return u_charType(code_point) == U_CONTROL_CHAR ||
-           u_hasBinaryProperty(code_point, UCHAR_BIDI_CONTROL);
+    switch (u_charType(code_point)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+        return true;
+    default:
+        // Every bidi control is a format character today; asked apart so that a future Unicode
+        // moving one elsewhere still cannot reorder a name.
+        return u_hasBinaryProperty(code_point, UCHAR_BIDI_CONTROL);
+    }
 }
 
 void append_escape(std::string& out, UChar32 code_point) {
@@ -26,8 +35,11 @@ void append_escape(std::string& out, UChar32 code_point) {
         return;
     }
     constexpr std::string_view hex_digits = "0123456789ABCDEF";
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) {
+    // Format characters beyond U+FFFF (the tags of flag sequences, musical formatting) need more
+    // than four digits; "\U" and eight keeps the four-digit form unambiguous.
+    const bool basic_plane = code_point <= 0xFFFF;
+    out += basic_plane ? "\\u" : "\\U";
+    for (int shift = basic_plane ? 12 : 28; shift >= 0; shift -= 4) {
         out += hex_digits[static_cast<std::size_t>((code_point >> shift) & 0xF)];
     }
 }

@@ -20,7 +20,6 @@ protected:
 private:
     // The text as it is drawn at the label's current width.
     QString shown_text() const;
-    QString whole_text_tooltip(const QPoint& at) const;
 };
 
 } // namespace vantory::ui

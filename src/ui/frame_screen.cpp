@@ -14,6 +14,12 @@
 
 namespace vantory::ui {
 
+namespace {
+
+constexpr int status_lines = 3;
+
+} // namespace
+
 FrameScreen::FrameScreen(MessageSink send, QWidget* parent)
     : QWidget(parent), send_(std::move(send)) {
     setObjectName(QStringLiteral("frameScreen"));
@@ -43,8 +49,9 @@ FrameScreen::FrameScreen(MessageSink send, QWidget* parent)
     auto* panel_layout = new QVBoxLayout(status_panel_);
     panel_layout->setContentsMargins(10, 10, 10, 10);
     // A long path in the status wraps anywhere rather than being cut at the panel's edge; the
-    // panel grows with the lines, the list above gives up height for them.
-    status_text_ = new WrappedLabel(status_panel_);
+    // panel grows with the lines, the list above gives up height for them. A few lines at most,
+    // or a path of thousands of characters would make the window taller than any screen.
+    status_text_ = new WrappedLabel(status_lines, status_panel_);
     set_pixel_size(status_text_, 16);
     status_text_->setObjectName(QStringLiteral("statusText"));
     panel_layout->addWidget(status_text_);

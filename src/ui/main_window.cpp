@@ -54,13 +54,16 @@ void MainWindow::render(const App& app) {
         pages_->setCurrentWidget(frame_);
     }
     // Below the size its layout needs, a screen's controls would overlap or be cut. A status
-    // that wraps needs more lines at the smallest width than its one-line minimum.
+    // that wraps needs more lines at the smallest width than its one-line minimum. Whatever the
+    // layout asks for, the window stays within its screen: a font that measures a text absurdly
+    // wide would otherwise ask for a window no graphics system can allocate.
     const QLayout* page = pages_->currentWidget()->layout();
-    QSize least = page->minimumSize();
+    const QSize room = usable_area(*screen()).size();
+    QSize least = page->minimumSize().boundedTo(room);
     if (page->hasHeightForWidth()) {
         least.setHeight(std::max(least.height(), page->minimumHeightForWidth(least.width())));
     }
-    setMinimumSize(least);
+    setMinimumSize(least.boundedTo(room));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -1,8 +1,11 @@
 #include "ui/wrapped_label.h"
 
+#include "ui/whole_text_tooltip.h"
 #include "ui/wrapped_lines.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 
 namespace vantory::ui {
@@ -15,7 +18,8 @@ constexpr int preferred_width_in_characters = 80;
 
 } // namespace
 
-WrappedLabel::WrappedLabel(QWidget* parent) : QLabel(parent) {
+WrappedLabel::WrappedLabel(int most_lines, QWidget* parent)
+    : QLabel(parent), most_lines_(std::max(1, most_lines)) {
     setTextFormat(Qt::PlainText);
     setWordWrap(true); // tells the layouts that the height follows the width
 }
@@ -26,7 +30,13 @@ QMargins WrappedLabel::margins() const {
 }
 
 QStringList WrappedLabel::lines_within(int width) const {
-    return wrapped_lines(text(), font(), width - margins().left() - margins().right());
+    return wrapped_lines_at_most(text(), font(), width - margins().left() - margins().right(),
+                                 most_lines_);
+}
+
+bool WrappedLabel::shortened() const {
+    const int room = width() - margins().left() - margins().right();
+    return wrapped_lines_at_most(text(), font(), room, most_lines_ + 1).size() > most_lines_;
 }
 
 int WrappedLabel::height_of(qsizetype lines) const {
@@ -53,6 +63,18 @@ QSize WrappedLabel::minimumSizeHint() const {
     // Any width will do, since the text wraps anywhere; the height is the one for that width.
     const int width = fontMetrics().maxWidth() + margins().left() + margins().right();
     return {width, height_of(1)};
+}
+
+bool WrappedLabel::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QLabel::event(event);
+    }
+    if (shortened()) {
+        show_whole_text_tooltip(text(), static_cast<QHelpEvent*>(event)->globalPos(), this);
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
 }
 
 void WrappedLabel::paintEvent(QPaintEvent*) {

@@ -11,4 +11,10 @@ namespace vantory::ui {
 // A line break in the text always begins a new line. An empty text is one empty line.
 QStringList wrapped_lines(const QString& text, const QFont& font, int width);
 
+// The same lines, but at most `most` of them (at least one): when the text needs more, the last
+// line holds all the rest, its line breaks as blanks, shortened in the middle with "…" so that a
+// path still shows its end.
+QStringList wrapped_lines_at_most(const QString& text, const QFont& font, int width,
+                                  qsizetype most);
+
 } // namespace vantory::ui

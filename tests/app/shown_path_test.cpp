@@ -41,8 +41,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "\u200E\u200F\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069\u061C",
                   "\\u200E\\u200F\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069"
                   "\\u061C"},
-        ShownCase{"format characters that do not reorder stay as they are",
-                  "/d/a\u200Bb\u200Dc\uFEFF", "/d/a\u200Bb\u200Dc\uFEFF"},
+        ShownCase{"a zero-width space, so that same.txt and this name read apart",
+                  "/d/same\u200B.txt", "/d/same\\u200B.txt"},
+        ShownCase{"other invisible format characters: joiners, a byte order mark, a soft hyphen",
+                  "/d/a\u200Cb\u200Dc\uFEFFd\u00AD", "/d/a\\u200Cb\\u200Dc\\uFEFFd\\u00AD"},
+        ShownCase{"the line and paragraph separators that split a text in two",
+                  "/d/a\u2028b\u2029c", "/d/a\\u2028b\\u2029c"},
+        ShownCase{"format characters beyond U+FFFF take eight digits", "/d/a\U000E0001b\U0001D173",
+                  "/d/a\\U000E0001b\\U0001D173"},
+        ShownCase{"visible neighbours of those stay: no-break and ideographic spaces, a combining "
+                  "accent, a private-use character",
+                  "/d/a\u00A0b\u3000c\u0301d\uE000", "/d/a\u00A0b\u3000c\u0301d\uE000"},
         ShownCase{"bytes that are not UTF-8 are kept, and a control after them is escaped",
                   "/d/\xFF\xC0\n", "/d/\xFF\xC0\\n"},
         ShownCase{"an empty path", "", ""}));

@@ -33,8 +33,8 @@ private slots:
     void list_is_400_high_and_gives_way_in_a_short_window();
     void tooltip_shows_the_row_text_as_it_is_data();
     void tooltip_shows_the_row_text_as_it_is();
-    void status_panel_shows_a_long_path_whole_data();
-    void status_panel_shows_a_long_path_whole();
+    void status_panel_shows_a_long_path_in_a_few_lines_data();
+    void status_panel_shows_a_long_path_in_a_few_lines();
     void long_path_is_shortened_in_the_middle_data();
     void long_path_is_shortened_in_the_middle();
     void row_buttons_name_their_entry();
@@ -319,16 +319,22 @@ void ResultListTest::tooltip_shows_the_row_text_as_it_is() {
     QToolTip::hideText();
 }
 
-void ResultListTest::status_panel_shows_a_long_path_whole_data() {
+void ResultListTest::status_panel_shows_a_long_path_in_a_few_lines_data() {
     QTest::addColumn<QString>("status");
-    QTest::newRow("a path with separators")
-        << "Opened folder for: /data/" + QString("long-folder-name/").repeated(16) + "x.txt";
+    QTest::addColumn<bool>("shortened");
+    // Made in the test, one and a half times the label's width in the label's own font.
+    QTest::newRow("a path that fits in the lines") << QString() << false;
+    QTest::newRow("a path of thousands of characters")
+        << "Opened folder for: /data/" + QString("long-folder-name/").repeated(300) + "x.txt"
+        << true;
     QTest::newRow("a path with nowhere to break")
-        << "Opened folder for: /data/" + QString(300, QLatin1Char('x')) + ".txt";
+        << "Opened folder for: /data/" + QString(3000, QLatin1Char('x')) + ".txt" << true;
+    QTest::newRow("an error of many short lines") << "Scan error: a\nb\nc\nd\ne\nf" << true;
 }
 
-void ResultListTest::status_panel_shows_a_long_path_whole() {
+void ResultListTest::status_panel_shows_a_long_path_in_a_few_lines() {
     QFETCH(QString, status);
+    QFETCH(bool, shortened);
     DrawnWindow drawn;
     QVERIFY(show_and_wait(drawn.window));
     App app = file_scan_state(numbered_files(300));
@@ -336,18 +342,45 @@ void ResultListTest::status_panel_shows_a_long_path_whole() {
     drawn.window.render(app);
     auto* text = find<QLabel>(drawn.window, "statusText");
     auto* panel = find<QWidget>(drawn.window, "statusPanel");
+    const int line = text->fontMetrics().lineSpacing();
+    if (status.isEmpty()) {
+        status = "Opened folder for: /data/";
+        while (text->fontMetrics().horizontalAdvance(status) <
+               3 * text->contentsRect().width() / 2) {
+            status += "long-folder-name/";
+        }
+        status += "x.txt";
+        app.status = status.toStdString();
+        drawn.window.render(app);
+    }
 
-    // However the lines are broken, they need at least this many of the label's width.
-    const int one_line = text->fontMetrics().horizontalAdvance(status);
-    const int least_lines =
-        (one_line + text->contentsRect().width() - 1) / text->contentsRect().width();
-    QVERIFY(least_lines >= 3);
-    QTRY_VERIFY(text->contentsRect().height() >= least_lines * text->fontMetrics().lineSpacing());
+    if (!shortened) {
+        // However the lines are broken, they need at least this many of the label's width.
+        const int one_line = text->fontMetrics().horizontalAdvance(status);
+        const int least_lines =
+            (one_line + text->contentsRect().width() - 1) / text->contentsRect().width();
+        QVERIFY(least_lines >= 2);
+        QTRY_VERIFY(text->contentsRect().height() >= least_lines * line);
+    }
+    // Three lines at most, whatever the length.
+    QTRY_VERIFY(text->contentsRect().height() >= 2 * line);
+    QVERIFY2(text->contentsRect().height() < 4 * line,
+             qPrintable(QString::number(text->contentsRect().height())));
     // The label lies whole inside its panel, and the panel inside the window.
     QVERIFY(panel->rect().contains(text->geometry()));
     const QRect panel_in_window(panel->mapTo(&drawn.window, QPoint(0, 0)), panel->size());
     QVERIFY(drawn.window.rect().contains(panel_in_window));
     QCOMPARE(text->text(), status);
+
+    // A shortened status shows whole on hovering; one shown whole needs no tooltip. A tooltip
+    // hidden earlier lingers a moment before it goes.
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QLabel* tip = hover_tooltip(text);
+    QCOMPARE(tip != nullptr, shortened);
+    if (tip != nullptr) {
+        QCOMPARE(tooltip_lines(tip).join(QString()), QString(status).remove('\n'));
+    }
+    QToolTip::hideText();
 }
 
 void ResultListTest::long_path_is_shortened_in_the_middle_data() {

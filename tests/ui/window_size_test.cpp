@@ -23,6 +23,8 @@ private slots:
     void opens_on_its_screen_within_the_available_area();
     void at_its_smallest_no_screen_has_controls_overlapping_or_cut_data();
     void at_its_smallest_no_screen_has_controls_overlapping_or_cut();
+    void stays_within_its_screen_whatever_the_layout_asks_for_data();
+    void stays_within_its_screen_whatever_the_layout_asks_for();
 };
 
 namespace {
@@ -156,6 +158,63 @@ void WindowSizeTest::at_its_smallest_no_screen_has_controls_overlapping_or_cut()
         const int row_height = visible_rows(window).front()->height();
         QVERIFY2(area->viewport()->height() >= 5 * row_height,
                  qPrintable(QString::number(area->viewport()->height())));
+    }
+}
+
+void WindowSizeTest::stays_within_its_screen_whatever_the_layout_asks_for_data() {
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QSize>("least_for_a_button"); // a size set on the back button
+    QTest::addColumn<QString>("browse_label");     // measured by the button's own font
+    const QString long_path =
+        "Opened folder for: C:\\data\\" + QString("long-folder-name\\").repeated(2000) + "x.txt";
+    const QString ready = "Welcome! Ready to scan: /home/someone";
+    QTest::newRow("File & Scan, a status of thousands of characters")
+        << Screen::FileScan << long_path << QSize() << QString();
+    QTest::newRow("Settings, a status of thousands of characters")
+        << Screen::Settings << long_path << QSize() << QString();
+    QTest::newRow("Help, a status of thousands of characters")
+        << Screen::Help << long_path << QSize() << QString();
+    QTest::newRow("File & Scan, a button millions of pixels wide")
+        << Screen::FileScan << ready << QSize(12'518'025, 10) << QString();
+    QTest::newRow("Settings, a button millions of pixels tall")
+        << Screen::Settings << ready << QSize(10, 12'518'025) << QString();
+    QTest::newRow("File & Scan, a label that measures millions of pixels")
+        << Screen::FileScan << ready << QSize() << QString(300'000, QLatin1Char('W'));
+}
+
+void WindowSizeTest::stays_within_its_screen_whatever_the_layout_asks_for() {
+    QFETCH(Screen, screen);
+    QFETCH(QString, status);
+    QFETCH(QSize, least_for_a_button);
+    QFETCH(QString, browse_label);
+    MainWindow window{[](Message) {}};
+    QVERIFY(show_and_wait(window));
+    const QSize available = window.screen()->availableGeometry().size();
+    if (least_for_a_button.isValid()) {
+        find<QPushButton>(window, "backButton")->setMinimumSize(least_for_a_button);
+    }
+    auto* browse = find<QPushButton>(window, "browseScanPathButton");
+    if (!browse_label.isEmpty()) {
+        browse->setText(browse_label);
+    }
+    App app;
+    app.screen = screen;
+    app.files = numbered_files(300);
+    app.status = status.toStdString();
+
+    window.render(app);
+    QCoreApplication::processEvents();
+
+    const QSize least = window.minimumSize();
+    QVERIFY2(least.width() <= available.width() && least.height() <= available.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+    QTRY_VERIFY(window.width() <= available.width() && window.height() <= available.height());
+    QVERIFY(least.width() > 200 && least.height() > 200);
+    if (!browse_label.isEmpty()) {
+        // The control that measures wider than the screen is cut to the window, by the layout.
+        const QRect at(browse->mapTo(&window, QPoint(0, 0)), browse->size());
+        QVERIFY2(at.right() < window.width(), qPrintable(QString::number(at.right())));
     }
 }
 
