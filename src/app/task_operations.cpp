@@ -5,6 +5,8 @@
 #include "scan/scanner.h"
 #include "settings/config_file.h"
 
+#include <utility>
+
 namespace vantory {
 
 TaskOperations system_operations() {
@@ -19,6 +21,12 @@ TaskOperations system_operations() {
         delete_file,
         save_config,
     };
+}
+
+TaskOperations system_operations_with(TaskOperations::Walk walk) {
+    TaskOperations operations = system_operations();
+    operations.walk = std::move(walk);
+    return operations;
 }
 
 } // namespace vantory

@@ -30,5 +30,7 @@ struct TaskOperations {
 
 // The real calls: scan_directory, check_scan_root, delete_file and save_config.
 TaskOperations system_operations();
+// The real calls, with `walk` in place of scan_directory.
+TaskOperations system_operations_with(TaskOperations::Walk walk);
 
 } // namespace vantory

@@ -26,11 +26,7 @@ template <class Work, class Failed> Message answer(const Work& work, const Faile
 TaskRunner::TaskRunner(Deliver deliver) : TaskRunner(std::move(deliver), system_operations()) {}
 
 TaskRunner::TaskRunner(Deliver deliver, Walk walk)
-    : TaskRunner(std::move(deliver), [&] {
-          TaskOperations operations = system_operations();
-          operations.walk = std::move(walk);
-          return operations;
-      }()) {}
+    : TaskRunner(std::move(deliver), system_operations_with(std::move(walk))) {}
 
 TaskRunner::TaskRunner(Deliver deliver, TaskOperations operations)
     : outlet_(std::make_shared<Outlet>(std::move(deliver))), operations_(std::move(operations)) {}

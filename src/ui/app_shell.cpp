@@ -55,19 +55,13 @@ std::optional<Message> failure_answer(const Task& task, const std::string& reaso
 // leaves the window answering while the check goes on (see RootChecked).
 constexpr std::chrono::milliseconds root_check_patience{16};
 
-TaskOperations with_walk(TaskRunner::Walk walk) {
-    TaskOperations operations = system_operations();
-    operations.walk = std::move(walk);
-    return operations;
-}
-
 } // namespace
 
 AppShell::AppShell(DefaultHandler& default_handler, QObject* parent)
     : AppShell(default_handler, system_operations(), parent) {}
 
 AppShell::AppShell(DefaultHandler& default_handler, TaskRunner::Walk walk, QObject* parent)
-    : AppShell(default_handler, with_walk(std::move(walk)), parent) {}
+    : AppShell(default_handler, system_operations_with(std::move(walk)), parent) {}
 
 AppShell::AppShell(DefaultHandler& default_handler, TaskOperations operations, QObject* parent)
     : QObject(parent), app_(initial_state()), default_handler_(default_handler),
