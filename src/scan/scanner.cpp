@@ -18,6 +18,8 @@ struct Walk {
     const std::string& filter;
     FileListBuilder& list;
     const std::stop_token& stop;
+    ScanProgress* progress;
+    std::size_t entries_read = 0;
 };
 
 // Whether a folder at `depth` is listed, tested on entering it; never between entries.
@@ -37,7 +39,7 @@ struct WalkPath {
 };
 
 // Lists one open folder whose paths are in `path`.
-void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, const Walk& walk) {
+void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, Walk& walk) {
     const std::size_t text_base = path.text.size();
     const std::size_t system_base = path.system.size();
     platform::append_separator_if_needed(path.text);
@@ -53,10 +55,17 @@ void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, const W
         const bool exact = !name_is_text || path.repaired_names > 0;
         walk.list.append(path.text, size, is_dir, modified, exact ? &path.system : nullptr);
     };
+    if (walk.progress != nullptr) {
+        walk.progress->set_folder(std::string_view(path.text).substr(0, text_base));
+    }
     EntryMetadata metadata;
     while (!walk.stop.stop_requested() && listing.next()) {
         if (!listing.read_metadata(metadata)) {
             continue; // broken link, access denied, vanished: skipped without a trace
+        }
+        ++walk.entries_read;
+        if (walk.progress != nullptr) {
+            walk.progress->set_entries(walk.entries_read);
         }
         if (metadata.is_dir) {
             record(0, true, metadata.modified);
@@ -81,7 +90,7 @@ void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, const W
 } // namespace
 
 Result<FileList> scan_directory(const std::string& root, const std::string& filter,
-                                std::stop_token stop) {
+                                std::stop_token stop, ScanProgress* progress) {
     WalkPath path{root, platform::system_path_from_text(root)};
     FileListBuilder list(root, path.system);
     if (stop.stop_requested()) {
@@ -94,7 +103,8 @@ Result<FileList> scan_directory(const std::string& root, const std::string& filt
     }
     path.text.reserve(root.size() + 256);
     path.system.reserve(path.system.size() + 256);
-    list_folder(listing, path, 0, Walk{filter, list, stop});
+    Walk walk{filter, list, stop, progress};
+    list_folder(listing, path, 0, walk);
     return std::move(list).finish();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/result.h"
 #include "scan/file_list.h"
+#include "scan/scan_progress.h"
 
 #include <cstddef>
 #include <stop_token>
@@ -18,8 +19,8 @@ inline constexpr std::size_t soft_entry_limit = 10'000;
 // Walks `root` depth-first, pre-order, in the listing's own order, following links. Folders are
 // always recorded; files only when their name passes `filter`. Unreadable parts are skipped.
 // The list is in walk order. Returns promptly, with what was found so far, once `stop` is
-// requested.
+// requested. When given, `progress` follows the walk: the entries read and the folder entered.
 Result<FileList> scan_directory(const std::string& root, const std::string& filter,
-                                std::stop_token stop = {});
+                                std::stop_token stop = {}, ScanProgress* progress = nullptr);
 
 } // namespace vantory
