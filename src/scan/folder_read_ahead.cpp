@@ -91,7 +91,8 @@ struct FolderReadAhead::Shared {
     std::condition_variable_any changed;
     std::uint64_t generation = 0; // counts the changes waited for, under the mutex
     bool entering_stopped = false;
-    // Folders with names left to list; the top is the nearest to the walk's position.
+    // Folders with names left to list, taken from the top: the newest, and of one batch's
+    // subfolders the last.
     std::vector<std::shared_ptr<ReadAheadFolder>> to_list;
     // Listed batches whose metadata helpers may read, oldest first; may be stale.
     std::deque<std::pair<std::shared_ptr<ReadAheadFolder>, ReadBatch*>> to_read;
@@ -220,10 +221,11 @@ std::unique_ptr<FolderListing> publish_metadata(Shared& shared, ReadAheadFolder&
     }
     --folder.unready;
     if (!shared.entering_stopped) {
-        // The first subfolder on top: the walk enters them in listing order.
-        for (auto entry = batch.entries.rbegin(); entry != batch.entries.rend(); ++entry) {
-            if (entry->folder) {
-                queue_to_list(shared, entry->folder);
+        // The last subfolder on top: the walk takes the first ones itself as it enters them,
+        // while the helpers start from the other end, where the walk comes last.
+        for (ReadEntry& entry : batch.entries) {
+            if (entry.folder) {
+                queue_to_list(shared, entry.folder);
             }
         }
     }

@@ -119,9 +119,16 @@ private:
     unsigned links_ = 0;
 };
 
-FileList walk(const std::string& root, const std::string& filter, unsigned threads) {
-    Result<FileList> found = scan_directory_on_threads(root, filter, threads);
-    return found.ok() ? std::move(found.value()) : FileList{};
+// The list, and the count of entries read that the walk's progress ends on.
+struct Walked {
+    FileList list;
+    std::size_t entries_read = 0;
+};
+
+Walked walk(const std::string& root, const std::string& filter, unsigned threads) {
+    ScanProgress progress;
+    Result<FileList> found = scan_directory_on_threads(root, filter, threads, {}, &progress);
+    return {found.ok() ? std::move(found.value()) : FileList{}, progress.snapshot().entries};
 }
 
 // Where two lists first differ, in words; empty when they hold the same entries in the same
@@ -147,14 +154,20 @@ std::string first_difference(const FileList& expected, const FileList& actual) {
     return {};
 }
 
-// The differences of the walk on several numbers of threads from the walk on one, one line each.
+// The differences of the walk on several numbers of threads from the walk on one, one line each:
+// in the list and in the progress it reports.
 std::string differences_from_serial(const std::string& root, const std::string& filter,
                                     std::size_t& serial_size) {
-    const FileList serial = walk(root, filter, 0);
-    serial_size = serial.size();
+    const Walked serial = walk(root, filter, 0);
+    serial_size = serial.list.size();
     std::string found;
     for (const unsigned threads : {1u, 2u, 3u, 8u}) {
-        const std::string difference = first_difference(serial, walk(root, filter, threads));
+        const Walked parallel = walk(root, filter, threads);
+        std::string difference = first_difference(serial.list, parallel.list);
+        if (parallel.entries_read != serial.entries_read) {
+            difference += " progress ends at " + std::to_string(parallel.entries_read) +
+                          " entries read, not " + std::to_string(serial.entries_read);
+        }
         if (!difference.empty()) {
             found +=
                 std::to_string(threads) + " threads, filter " + filter + ": " + difference + "\n";
@@ -195,7 +208,7 @@ TEST(ScanOnThreads, MissingRootGivesTheSameEmptyList) {
     TempTree tree;
     tree.file("plain.txt", "x");
     for (const std::string& root : {tree.text("missing"), tree.text("plain.txt"), std::string()}) {
-        EXPECT_TRUE(walk(root, "*", 4).empty()) << root;
+        EXPECT_TRUE(walk(root, "*", 4).list.empty()) << root;
     }
 }
 
