@@ -21,6 +21,9 @@ namespace {
 constexpr std::size_t batch_entries = 512;
 // Entries listed but not yet taken by the walk, past which the helpers list nothing more.
 constexpr std::size_t read_ahead_entries = 8'192;
+// Batches of one folder listed ahead of the walk: enough for every thread to have one to read,
+// so a folder of a million files costs little more memory than the list it fills.
+constexpr std::size_t batches_ahead_in_a_folder = 4;
 // Folders the helpers hold open at once (the walk's own are not counted), well below the
 // process's limit on open files.
 constexpr std::size_t helper_open_folders = 64;
@@ -266,6 +269,9 @@ std::shared_ptr<ReadAheadFolder> claim_folder_to_list(Shared& shared) {
         }
         if (!top->listing && shared.helper_open >= helper_open_folders) {
             return nullptr; // opening it would hold one folder too many open
+        }
+        if (top->batches.size() >= batches_ahead_in_a_folder) {
+            return nullptr; // far enough ahead of the walk in this folder
         }
         std::shared_ptr<ReadAheadFolder> folder = std::move(top);
         shared.to_list.pop_back();
