@@ -71,13 +71,13 @@ fi
 medians_ms() { # runs, warmups, prepare
   local runs=$1 warmups=$2 prepare=$3 round i start end
   for ((round = 0; round < warmups; round++)); do
-    for i in "${!commands[@]}"; do eval "${commands[$i]}" >/dev/null 2>&1; done
+    for i in "${!commands[@]}"; do eval "${commands[$i]}" >/dev/null 2>&1 || true; done
   done
   for ((round = 0; round < runs; round++)); do
     for i in "${!commands[@]}"; do
       [ -z "$prepare" ] || eval "$prepare"
       start=$(date +%s%N)
-      eval "${commands[$i]}" >/dev/null 2>&1
+      eval "${commands[$i]}" >/dev/null 2>&1 || true # du fails on a broken link
       end=$(date +%s%N)
       echo "$i $(((end - start) / 1000))"
     done
