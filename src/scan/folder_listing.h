@@ -59,6 +59,15 @@ public:
     // Opens the current entry (a folder, by its path, following links) for listing.
     FolderListing open_entry() const;
 
+    // The current entry's metadata when the listing itself already holds it (on Windows the find
+    // data of an entry that is not a link); false when it has to be read by name.
+    bool listed_metadata(EntryMetadata& metadata) const;
+
+    // Reads the metadata of the entry `name` (as append_system_name gives it) in this folder,
+    // following links, as read_metadata does. Safe to call from several threads at once, and
+    // while one other thread moves through the listing.
+    bool read_metadata_of(const platform::SystemPath& name, EntryMetadata& metadata) const;
+
 private:
     // The system's handle of the open listing and its current entry, in each platform's .cpp
     // file; none once the listing is closed or could not be opened.

@@ -18,12 +18,13 @@ constexpr int open_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
 } // namespace
 
 struct FolderListing::State {
-    explicit State(DIR* listing) : dir(listing) {}
+    explicit State(DIR* listing) : dir(listing), fd(::dirfd(listing)) {}
     State(const State&) = delete;
     State& operator=(const State&) = delete;
     ~State() { ::closedir(dir); }
 
     DIR* dir;
+    int fd;                     // the folder's own descriptor, for reading entries by name
     const char* name = nullptr; // d_name of the current entry
     std::size_t name_length = 0;
 };
@@ -89,10 +90,12 @@ void FolderListing::append_system_name(platform::SystemPath& out) const {
     out.append(state_->name, state_->name_length);
 }
 
-bool FolderListing::read_metadata(EntryMetadata& metadata) const {
+namespace {
+
+bool read_metadata_at(int folder, const char* name, EntryMetadata& metadata) {
     struct stat st;
     // Flags 0: follow links. Relative to the open folder, so the path is not resolved again.
-    if (::fstatat(::dirfd(state_->dir), state_->name, &st, 0) != 0) {
+    if (::fstatat(folder, name, &st, 0) != 0) {
         return false;
     }
     metadata.is_dir = S_ISDIR(st.st_mode);
@@ -102,8 +105,23 @@ bool FolderListing::read_metadata(EntryMetadata& metadata) const {
     return true;
 }
 
+} // namespace
+
+bool FolderListing::read_metadata(EntryMetadata& metadata) const {
+    return read_metadata_at(state_->fd, state_->name, metadata);
+}
+
+bool FolderListing::listed_metadata(EntryMetadata& /*metadata*/) const {
+    return false; // the listing gives names only
+}
+
+bool FolderListing::read_metadata_of(const platform::SystemPath& name,
+                                     EntryMetadata& metadata) const {
+    return read_metadata_at(state_->fd, name.c_str(), metadata);
+}
+
 FolderListing FolderListing::open_entry() const {
-    return FolderListing(::openat(::dirfd(state_->dir), state_->name, open_flags));
+    return FolderListing(::openat(state_->fd, state_->name, open_flags));
 }
 
 } // namespace vantory::scan_detail

@@ -89,9 +89,14 @@ bool FolderListing::next() {
     for (;;) {
         if (state_->first_pending) {
             state_->first_pending = false;
-        } else if (!::FindNextFileW(state_->find, &state_->data)) {
-            // ERROR_NO_MORE_FILES or a real error: either way this listing is over.
-            state_.reset();
+        } else if (state_->find == INVALID_HANDLE_VALUE ||
+                   !::FindNextFileW(state_->find, &state_->data)) {
+            // ERROR_NO_MORE_FILES or a real error: either way this listing is over. The folder
+            // stays known, for entries still to be read by name.
+            if (state_->find != INVALID_HANDLE_VALUE) {
+                ::FindClose(state_->find);
+                state_->find = INVALID_HANDLE_VALUE;
+            }
             return false;
         }
         const wchar_t* name = state_->data.cFileName;
@@ -127,28 +132,16 @@ void FolderListing::append_system_name(platform::SystemPath& out) const {
     out += state_->data.cFileName;
 }
 
-bool FolderListing::read_metadata(EntryMetadata& metadata) const {
-    const WIN32_FIND_DATAW& found = state_->data;
-    // The find data holds the reparse tag in dwReserved0.
-    if (platform::reparse_handling(found.dwFileAttributes, found.dwReserved0) ==
-        platform::ReparseHandling::UseFindData) {
-        // An entry that leads nowhere else: the find data already holds what the entry itself
-        // says, and asking the system once more per file would cost a round trip for every name.
-        metadata.is_dir = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        metadata.size = metadata.is_dir ? 0
-                                        : (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) |
-                                              found.nFileSizeLow;
-        metadata.modified = unix_seconds(found.ftLastWriteTime);
-        return true;
-    }
-    // A symbolic link or junction: the find data describes the link itself, so open what it
-    // leads to.
+namespace {
+
+// The metadata of what `path` leads to, links and junctions followed.
+bool read_target_metadata(const std::wstring& path, EntryMetadata& metadata) {
     // No access rights asked: enough for the attributes, and not stopped by sharing modes.
     // Without FILE_FLAG_OPEN_REPARSE_POINT the handle is the target of links and junctions;
     // FILE_FLAG_BACKUP_SEMANTICS lets it open folders.
-    const HANDLE file = ::CreateFileW(state_->entry_path.c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file =
+        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -164,6 +157,37 @@ bool FolderListing::read_metadata(EntryMetadata& metadata) const {
                                           info.nFileSizeLow;
     metadata.modified = unix_seconds(info.ftLastWriteTime);
     return true;
+}
+
+} // namespace
+
+bool FolderListing::listed_metadata(EntryMetadata& metadata) const {
+    const WIN32_FIND_DATAW& found = state_->data;
+    // The find data holds the reparse tag in dwReserved0.
+    if (platform::reparse_handling(found.dwFileAttributes, found.dwReserved0) !=
+        platform::ReparseHandling::UseFindData) {
+        return false; // a symbolic link or junction: the find data describes the link itself
+    }
+    // An entry that leads nowhere else: the find data already holds what the entry itself
+    // says, and asking the system once more per file would cost a round trip for every name.
+    metadata.is_dir = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    metadata.size = metadata.is_dir ? 0
+                                    : (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) |
+                                          found.nFileSizeLow;
+    metadata.modified = unix_seconds(found.ftLastWriteTime);
+    return true;
+}
+
+bool FolderListing::read_metadata(EntryMetadata& metadata) const {
+    return listed_metadata(metadata) || read_target_metadata(state_->entry_path, metadata);
+}
+
+bool FolderListing::read_metadata_of(const platform::SystemPath& name,
+                                     EntryMetadata& metadata) const {
+    std::wstring path = state_->folder;
+    platform::append_separator_if_needed(path);
+    path += name;
+    return read_target_metadata(path, metadata);
 }
 
 FolderListing FolderListing::open_entry() const {

@@ -2,9 +2,11 @@
 
 #include "platform/path_join.h"
 #include "scan/folder_listing.h"
+#include "scan/folder_read_ahead.h"
 #include "scan/name_filter.h"
 
 #include <cstdint>
+#include <thread>
 
 namespace vantory {
 
@@ -12,9 +14,11 @@ namespace {
 
 using scan_detail::EntryMetadata;
 using scan_detail::FolderListing;
+using scan_detail::FolderReadAhead;
+using scan_detail::ReadAheadFolder;
 
-// The walk's fixed inputs, passed down by reference.
-struct Walk {
+// What one scan holds while it walks: its inputs, the list it fills and how far it has read.
+struct ScanSession {
     const std::string& filter;
     FileListBuilder& list;
     const std::stop_token& stop;
@@ -39,7 +43,7 @@ struct WalkPath {
 };
 
 // Lists one open folder whose paths are in `path`.
-void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, Walk& walk) {
+void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, ScanSession& walk) {
     const std::size_t text_base = path.text.size();
     const std::size_t system_base = path.system.size();
     platform::append_separator_if_needed(path.text);
@@ -87,24 +91,116 @@ void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, Walk& w
     path.system.resize(system_base);
 }
 
+// The same walk over folders read ahead on other threads: the entries come in the same order,
+// and the walk alone decides, as list_folder does, which folders it enters.
+class ReadAheadWalk {
+public:
+    ReadAheadWalk(FolderReadAhead& reader, WalkPath& path, ScanSession& session)
+        : reader_(reader), path_(path), session_(session) {}
+
+    void list_folder(const std::shared_ptr<ReadAheadFolder>& folder, unsigned depth) {
+        const std::size_t text_base = path_.text.size();
+        const std::size_t system_base = path_.system.size();
+        platform::append_separator_if_needed(path_.text);
+        platform::append_separator_if_needed(path_.system);
+        const std::size_t text_name = path_.text.size();
+        const std::size_t system_name = path_.system.size();
+        if (session_.progress != nullptr) {
+            session_.progress->set_folder(std::string_view(path_.text).substr(0, text_base));
+        }
+        while (std::unique_ptr<scan_detail::ReadBatch> batch =
+                   reader_.next_batch(folder, session_.stop)) {
+            for (std::size_t i = 0; i < batch->entries.size(); ++i) {
+                if (session_.stop.stop_requested()) {
+                    break;
+                }
+                scan_detail::ReadEntry& entry = batch->entries[i];
+                if (!entry.has_metadata) {
+                    continue; // broken link, access denied, vanished: skipped without a trace
+                }
+                ++session_.entries_read;
+                if (session_.progress != nullptr) {
+                    session_.progress->set_entries(session_.entries_read);
+                }
+                const bool is_dir = entry.metadata.is_dir;
+                if (!is_dir && !entry.matches_filter) {
+                    continue;
+                }
+                path_.text.resize(text_name);
+                path_.text.append(batch->text(i));
+                path_.system.resize(system_name);
+                path_.system.append(batch->system_name(i));
+                const bool exact = !entry.name_is_text || path_.repaired_names > 0;
+                session_.list.append(path_.text, is_dir ? 0 : entry.metadata.size, is_dir,
+                                     entry.metadata.modified, exact ? &path_.system : nullptr);
+                if (is_dir) {
+                    enter_if_allowed(entry, depth + 1);
+                }
+            }
+        }
+        path_.text.resize(text_base);
+        path_.system.resize(system_base);
+    }
+
+private:
+    void enter_if_allowed(scan_detail::ReadEntry& entry, unsigned depth) {
+        if (!may_enter(depth, session_.list)) {
+            if (depth <= max_listed_depth && !entering_stopped_) {
+                // The list only grows, so no folder will be entered from now on.
+                entering_stopped_ = true;
+                reader_.stop_entering_folders();
+            }
+            return;
+        }
+        const unsigned repaired = entry.name_is_text ? 0 : 1;
+        path_.repaired_names += repaired;
+        list_folder(entry.folder, depth);
+        path_.repaired_names -= repaired;
+        entry.folder.reset(); // what was read of it is no longer needed
+    }
+
+    FolderReadAhead& reader_;
+    WalkPath& path_;
+    ScanSession& session_;
+    bool entering_stopped_ = false;
+};
+
 } // namespace
+
+unsigned default_scan_threads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 1 ? cores : 0;
+}
 
 Result<FileList> scan_directory(const std::string& root, const std::string& filter,
                                 std::stop_token stop, ScanProgress* progress) {
+    return scan_directory_on_threads(root, filter, default_scan_threads(), std::move(stop),
+                                     progress);
+}
+
+Result<FileList> scan_directory_on_threads(const std::string& root, const std::string& filter,
+                                           unsigned threads, std::stop_token stop,
+                                           ScanProgress* progress) {
     WalkPath path{root, platform::system_path_from_text(root)};
     FileListBuilder list(root, path.system);
     if (stop.stop_requested()) {
         return std::move(list).finish();
     }
-    FolderListing listing(path.system);
-    if (!listing.is_open()) {
-        // Missing, not a folder, access denied: nothing recorded, nothing reported.
-        return std::move(list).finish();
-    }
     path.text.reserve(root.size() + 256);
     path.system.reserve(path.system.size() + 256);
-    Walk walk{filter, list, stop, progress};
-    list_folder(listing, path, 0, walk);
+    ScanSession session{filter, list, stop, progress};
+    if (threads == 0) {
+        FolderListing listing(path.system);
+        if (!listing.is_open()) {
+            // Missing, not a folder, access denied: nothing recorded, nothing reported.
+            return std::move(list).finish();
+        }
+        list_folder(listing, path, 0, session);
+        return std::move(list).finish();
+    }
+    // A root that cannot be listed gives no batch, so nothing is recorded, as above.
+    FolderReadAhead reader(path.system, filter, max_listed_depth, threads - 1);
+    ReadAheadWalk(reader, path, session).list_folder(reader.root(), 0);
     return std::move(list).finish();
 }
 

@@ -20,7 +20,18 @@ inline constexpr std::size_t soft_entry_limit = 10'000;
 // always recorded; files only when their name passes `filter`. Unreadable parts are skipped.
 // The list is in walk order. Returns promptly, with what was found so far, once `stop` is
 // requested. When given, `progress` follows the walk: the entries read and the folder entered.
+// Reads on default_scan_threads() threads.
 Result<FileList> scan_directory(const std::string& root, const std::string& filter,
                                 std::stop_token stop = {}, ScanProgress* progress = nullptr);
+
+// The same walk with the folders read on `threads` threads, the calling one among them, ahead of
+// the walk; 0 walks on the calling thread alone, reading each folder as it is entered. The list
+// is the same whatever the number. Reading threads left when the scan returns end on their own.
+Result<FileList> scan_directory_on_threads(const std::string& root, const std::string& filter,
+                                           unsigned threads, std::stop_token stop = {},
+                                           ScanProgress* progress = nullptr);
+
+// One thread per core, or 0 (the walk alone) on a machine with one core.
+unsigned default_scan_threads();
 
 } // namespace vantory
