@@ -1,6 +1,7 @@
 #include "scan/ordering.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -96,21 +97,94 @@ template <class Item> std::vector<std::uint32_t> records_of(const std::vector<It
 // Both kinds of item sort by their key alone; stable sorts keep the order of items that tie.
 constexpr auto by_key = [](const auto& a, const auto& b) { return a.key < b.key; };
 
+// How many items a sort handles between two looks at its stop token: a fraction of a
+// millisecond of work, so a stopped sort ends at once and the looks cost nothing measurable.
+constexpr std::size_t items_between_stop_checks = std::size_t{1} << 16;
+
+bool stop_due(std::size_t done, const std::stop_token& stop) {
+    return done % items_between_stop_checks == 0 && stop.stop_requested();
+}
+
+// Below this many items a comparison sort is quicker than counting 256 buckets eight times.
+constexpr std::size_t fewest_items_sorted_by_radix = 256;
+
+// Sorts the items by key, stably, as std::stable_sort does, in one pass per byte of the key from
+// the lowest (a least-significant-digit radix sort); a byte that every key has alike is skipped.
+// `spare` is working room, grown as needed. Returns early, items in no useful order, once `stop`
+// is requested.
+template <class Item>
+void radix_sort_by_key(Item* items, std::size_t count, std::vector<Item>& spare,
+                       const std::stop_token& stop) {
+    if (count < fewest_items_sorted_by_radix) {
+        std::stable_sort(items, items + count, by_key);
+        return;
+    }
+    constexpr std::size_t bytes = sizeof(std::uint64_t);
+    std::array<std::array<std::size_t, 256>, bytes> counts{};
+    for (std::size_t i = 0; i < count; ++i) {
+        if (stop_due(i, stop)) {
+            return;
+        }
+        const std::uint64_t key = items[i].key;
+        for (std::size_t byte = 0; byte < bytes; ++byte) {
+            ++counts[byte][(key >> (8 * byte)) & 0xFF];
+        }
+    }
+    if (spare.size() < count) {
+        spare.resize(count);
+    }
+    Item* from = items;
+    Item* to = spare.data();
+    for (std::size_t byte = 0; byte < bytes; ++byte) {
+        std::array<std::size_t, 256>& starts = counts[byte];
+        const std::size_t shift = 8 * byte;
+        if (starts[(items[0].key >> shift) & 0xFF] == count) {
+            continue;
+        }
+        std::size_t next = 0;
+        for (std::size_t& start : starts) {
+            next += std::exchange(start, next);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (stop_due(i, stop)) {
+                return;
+            }
+            to[starts[(from[i].key >> shift) & 0xFF]++] = from[i];
+        }
+        std::swap(from, to);
+    }
+    if (from != items) {
+        std::copy(from, from + count, items);
+    }
+}
+
+enum class NumberKey { Size, Modified };
+enum class Direction { Ascending, Descending };
+
 // A descending order sorts the complemented key ascending, so every order is one stable sort.
-std::vector<Keyed> number_keys(const FileList& files, bool by_size, bool descending) {
+std::vector<Keyed> number_keys(const FileList& files, NumberKey key_of, Direction direction,
+                               const std::stop_token& stop) {
     std::vector<Keyed> keyed;
     keyed.reserve(files.size());
     for (const std::uint32_t record : files.record_order()) {
+        if (stop_due(keyed.size(), stop)) {
+            break;
+        }
         const FileEntry entry = files.record(record);
-        const std::uint64_t key = by_size ? entry.size : entry.modified;
-        keyed.push_back(Keyed{descending ? ~key : key, record});
+        const std::uint64_t key = key_of == NumberKey::Size ? entry.size : entry.modified;
+        keyed.push_back(Keyed{direction == Direction::Descending ? ~key : key, record});
     }
     return keyed;
 }
 
-std::vector<std::uint32_t> by_number(const FileList& files, bool by_size, bool descending) {
-    std::vector<Keyed> keyed = number_keys(files, by_size, descending);
-    std::stable_sort(keyed.begin(), keyed.end(), by_key);
+std::vector<std::uint32_t> by_number(const FileList& files, NumberKey key_of, Direction direction,
+                                     const std::stop_token& stop) {
+    std::vector<Keyed> keyed = number_keys(files, key_of, direction, stop);
+    std::vector<Keyed> spare;
+    radix_sort_by_key(keyed.data(), keyed.size(), spare, stop);
+    if (stop.stop_requested()) {
+        return files.record_order();
+    }
     return records_of(keyed);
 }
 
@@ -119,11 +193,11 @@ std::vector<std::uint32_t> by_number(const FileList& files, bool by_size, bool d
 // keys tie by the next eight bytes, and so on, so that every text is read about once per eight
 // bytes it shares with another, never once per comparison. Each step is a stable sort, so texts
 // that fold to the same bytes keep their order.
-void sort_by_name_keys(std::vector<NameKeyed>& keyed, std::size_t begin, std::size_t end,
-                       std::size_t from, bool descending, const std::stop_token& stop) {
-    const auto first = keyed.begin() + static_cast<std::ptrdiff_t>(begin);
-    const auto last = keyed.begin() + static_cast<std::ptrdiff_t>(end);
-    std::stable_sort(first, last, by_key);
+void sort_by_name_keys(std::vector<NameKeyed>& keyed, std::vector<NameKeyed>& spare,
+                       std::size_t begin, std::size_t end, std::size_t from, Direction direction,
+                       const std::stop_token& stop) {
+    const bool descending = direction == Direction::Descending;
+    radix_sort_by_key(keyed.data() + begin, end - begin, spare, stop);
     for (std::size_t run = begin; run < end && !stop.stop_requested();) {
         std::size_t next = run + 1;
         while (next < end && keyed[next].key == keyed[run].key) {
@@ -136,7 +210,7 @@ void sort_by_name_keys(std::vector<NameKeyed>& keyed, std::size_t begin, std::si
                 const std::uint64_t longer = name_key(keyed[i].view(), from + 8);
                 keyed[i].key = descending ? ~longer : longer;
             }
-            sort_by_name_keys(keyed, run, next, from + 8, descending, stop);
+            sort_by_name_keys(keyed, spare, run, next, from + 8, direction, stop);
         }
         run = next;
     }
@@ -149,7 +223,8 @@ void sort_by_name_keys(std::vector<NameKeyed>& keyed, std::size_t begin, std::si
 // A-Z, so folding such a text again changes nothing, and one comparison serves both kinds.
 // The records are read in storage order, which is where they lie in memory, and each is put at
 // its place in the list.
-std::vector<NameKeyed> name_texts(const FileList& files, std::deque<std::string>& lowered) {
+std::vector<NameKeyed> name_texts(const FileList& files, std::deque<std::string>& lowered,
+                                  const std::stop_token& stop) {
     const std::vector<std::uint32_t>& order = files.record_order();
     constexpr std::uint32_t absent = ~std::uint32_t{0};
     std::vector<std::uint32_t> position(files.record_count(), absent);
@@ -158,6 +233,9 @@ std::vector<NameKeyed> name_texts(const FileList& files, std::deque<std::string>
     }
     std::vector<NameKeyed> keyed(order.size());
     for (std::uint32_t record = 0; record < position.size(); ++record) {
+        if (stop_due(record, stop)) {
+            break;
+        }
         if (position[record] == absent) {
             continue;
         }
@@ -187,16 +265,20 @@ std::size_t shared_prefix(const std::vector<NameKeyed>& keyed) {
     return shared;
 }
 
-std::vector<std::uint32_t> by_name(const FileList& files, bool descending,
+std::vector<std::uint32_t> by_name(const FileList& files, Direction direction,
                                    const std::stop_token& stop) {
     std::deque<std::string> lowered;
-    std::vector<NameKeyed> keyed = name_texts(files, lowered);
+    std::vector<NameKeyed> keyed = name_texts(files, lowered, stop);
+    if (stop.stop_requested()) {
+        return files.record_order();
+    }
     const std::size_t from = shared_prefix(keyed);
     for (NameKeyed& entry : keyed) {
         const std::uint64_t key = name_key(entry.view(), from);
-        entry.key = descending ? ~key : key;
+        entry.key = direction == Direction::Descending ? ~key : key;
     }
-    sort_by_name_keys(keyed, 0, keyed.size(), from, descending, stop);
+    std::vector<NameKeyed> spare;
+    sort_by_name_keys(keyed, spare, 0, keyed.size(), from, direction, stop);
     if (stop.stop_requested()) {
         return files.record_order();
     }
@@ -212,17 +294,17 @@ std::vector<std::uint32_t> sorted_records(const FileList& files, SortOrder order
     }
     switch (order) {
     case SortOrder::NameAZ:
-        return by_name(files, false, stop);
+        return by_name(files, Direction::Ascending, stop);
     case SortOrder::NameZA:
-        return by_name(files, true, stop);
+        return by_name(files, Direction::Descending, stop);
     case SortOrder::SizeLargest:
-        return by_number(files, true, true);
+        return by_number(files, NumberKey::Size, Direction::Descending, stop);
     case SortOrder::SizeSmallest:
-        return by_number(files, true, false);
+        return by_number(files, NumberKey::Size, Direction::Ascending, stop);
     case SortOrder::Newest:
-        return by_number(files, false, true);
+        return by_number(files, NumberKey::Modified, Direction::Descending, stop);
     case SortOrder::Oldest:
-        return by_number(files, false, false);
+        return by_number(files, NumberKey::Modified, Direction::Ascending, stop);
     }
     return files.record_order();
 }
