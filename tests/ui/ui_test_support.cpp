@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "ui/application_setup.h"
+#include "ui/result_list.h"
 
 #include <QApplication>
 #include <QDir>
@@ -111,6 +112,9 @@ bool make_file(const QString& path, qint64 size) {
 }
 
 QList<QWidget*> visible_rows(const QWidget& window) {
+    for (const ResultList* list : window.findChildren<ResultList*>()) {
+        QTest::qWaitFor([list] { return !list->drawing_rows(); });
+    }
     QList<QWidget*> rows;
     for (QWidget* row : window.findChildren<QWidget*>(QStringLiteral("resultRow"))) {
         if (row->isVisible()) {

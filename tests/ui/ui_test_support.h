@@ -106,7 +106,8 @@ template <class T> T* find(const QWidget& root, const char* name) {
     return root.findChild<T*>(QString::fromLatin1(name));
 }
 
-// The visible result rows, top to bottom.
+// The visible result rows, top to bottom, once the list has drawn every row: the rows out of
+// sight follow the others over the next frames.
 QList<QWidget*> visible_rows(const QWidget& window);
 QString row_label(const QWidget* row);
 // The labels of the visible result rows, top to bottom.
