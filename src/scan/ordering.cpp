@@ -73,15 +73,31 @@ std::size_t folded_mismatch(std::string_view a, std::string_view b, std::size_t 
     return common;
 }
 
+// Each byte of `word` that is an ASCII capital letter turned into its small one, all eight at
+// once: a byte's high bit is set in `capital` when its low seven bits lie in A-Z and its own
+// high bit is clear; the sums stay within their bytes.
+std::uint64_t fold_word(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t high_bits = 0x80 * ones;
+    const std::uint64_t low_seven = word & ~high_bits;
+    const std::uint64_t from_a = low_seven + (0x80 - 'A') * ones;
+    const std::uint64_t past_z = low_seven + (0x80 - 'Z' - 1) * ones;
+    const std::uint64_t capital = from_a & ~past_z & ~word & high_bits;
+    return word | (capital >> 2); // 0x80 >> 2 is the 0x20 between a capital and its small letter
+}
+
 // The eight folded bytes from `from` on, big-endian, so that keys order as the texts do. Paths
 // hold no NUL byte, so padding a short text with zeros puts it before every longer one.
 std::uint64_t name_key(std::string_view text, std::size_t from) {
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        const std::size_t at = from + i;
-        key = (key << 8) | (at < text.size() ? fold(static_cast<unsigned char>(text[at])) : 0u);
+    std::uint64_t word = 0;
+    if (from < text.size()) {
+        std::memcpy(&word, text.data() + from, std::min<std::size_t>(8, text.size() - from));
     }
-    return key;
+    word = fold_word(word);
+    if constexpr (std::endian::native == std::endian::little) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
 }
 
 // The records in the order the sorted items hold them.

@@ -113,7 +113,8 @@ bool make_file(const QString& path, qint64 size) {
 
 QList<QWidget*> visible_rows(const QWidget& window) {
     for (const ResultList* list : window.findChildren<ResultList*>()) {
-        QTest::qWaitFor([list] { return !list->drawing_rows(); });
+        // Should the rows never all be drawn, the caller's checks fail on the rows there are.
+        static_cast<void>(QTest::qWaitFor([list] { return !list->drawing_rows(); }));
     }
     QList<QWidget*> rows;
     for (QWidget* row : window.findChildren<QWidget*>(QStringLiteral("resultRow"))) {
