@@ -3,6 +3,7 @@
 #include "ui/result_row.h"
 #include "ui/widget_factories.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -109,6 +110,19 @@ void ResultList::draw_next_rows() {
     }
 }
 
+std::optional<std::size_t> ResultList::row_with_focus(std::size_t shown) const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !rows_widget_->isAncestorOf(focus)) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < std::min(shown, rows_.size()); ++i) {
+        if (rows_[i]->isAncestorOf(focus)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
 std::size_t ResultList::first_row_in_sight() const {
     const int top = scroll_->verticalScrollBar()->value();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -143,6 +157,11 @@ void ResultList::render(const FileScanView& view) {
     const std::size_t first = new_list ? 0 : std::min(first_row_in_sight(), shown);
     const std::size_t end = std::min(shown, first + rows_drawn_at_once);
     draw_rows(first, end);
+    // The row the keyboard is on answers its key at once, wherever it is (Delete asks "Are you
+    // sure?" in it and moves the focus).
+    if (const std::optional<std::size_t> focused = row_with_focus(shown)) {
+        draw_rows(*focused, *focused + 1);
+    }
     next_row_to_draw_ = first == 0 ? end : 0;
     // Rows past the end are hidden, not destroyed: the next longer list reuses them.
     for (std::size_t i = shown; i < rows_.size(); ++i) {

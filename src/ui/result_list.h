@@ -43,6 +43,8 @@ private:
     void draw_next_rows();
     // The first row at least partly in sight.
     std::size_t first_row_in_sight() const;
+    // Of the first `shown` rows, the one holding the keyboard focus.
+    std::optional<std::size_t> row_with_focus(std::size_t shown) const;
 
     MessageSink send_;
     QScrollArea* scroll_ = nullptr;

@@ -315,6 +315,7 @@ void ResultListTest::list_is_400_high_and_gives_way_in_a_short_window() {
     QTRY_COMPARE(drawn.window.height(), window_height);
     QTRY_COMPARE(area->height() == 400, full_height);
     QVERIFY(area->height() <= 400);
+    wait_for_every_row(drawn.window);
     // The area lies whole inside its panel, 5 from its edges, and the panel above the status
     // panel, so the scroll bar reaches the last row.
     QCOMPARE(panel->height(), area->height() + 10);
