@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -40,6 +41,13 @@ constexpr int listed_entries = 10000;
 
 double milliseconds_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The processor time this thread has used.
+double thread_cpu_ms() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) * 1000.0 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> samples) {
@@ -280,18 +288,26 @@ void BM_StartScanToFirstRow(benchmark::State& state) {
     shell.dispatch(vantory::ScanPathChanged{folder.toStdString()});
     auto* list = shell.window().findChild<vantory::ui::ResultList*>(QStringLiteral("resultList"));
     // A timer that should fire every 4 ms: the longest gap between two of its ticks, less 4 ms,
-    // is the longest the event loop was held.
+    // is the longest the event loop was held. On a busy machine that gap also counts the time
+    // the thread waited for a processor, so the processor time the thread used between two ticks
+    // is reported too: the longest hold that was the program's own work.
     Clock::time_point last_tick = Clock::now();
+    double last_tick_cpu_ms = thread_cpu_ms();
     double longest_gap_ms = 0;
+    double longest_hold_cpu_ms = 0;
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         longest_gap_ms = std::max(longest_gap_ms, milliseconds_since(last_tick));
         last_tick = Clock::now();
+        const double cpu_ms = thread_cpu_ms();
+        longest_hold_cpu_ms = std::max(longest_hold_cpu_ms, cpu_ms - last_tick_cpu_ms);
+        last_tick_cpu_ms = cpu_ms;
     });
     std::vector<double> samples;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         last_tick = start;
+        last_tick_cpu_ms = thread_cpu_ms();
         ticks.start(4);
         shell.dispatch(vantory::StartScanPressed{});
         while (shell.state().is_scanning) {
@@ -311,6 +327,7 @@ void BM_StartScanToFirstRow(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(shell.state().files.size());
     state.counters["median_ms"] = median(samples);
     state.counters["longest_stall_ms"] = std::max(0.0, longest_gap_ms - 4.0);
+    state.counters["longest_hold_cpu_ms"] = longest_hold_cpu_ms;
 }
 BENCHMARK(BM_StartScanToFirstRow)
     ->UseManualTime()

@@ -237,10 +237,13 @@ void sort_by_name_keys(std::vector<NameKeyed>& keyed, std::vector<NameKeyed>& sp
 // lowercase mapping of the whole path in the root locale (a final capital sigma becomes ς, İ
 // becomes i + U+0307), made once for this sort and kept in `lowered`. The mapping never yields
 // A-Z, so folding such a text again changes nothing, and one comparison serves both kinds.
-// The records are read in storage order, which is where they lie in memory, and each is put at
-// its place in the list.
-std::vector<NameKeyed> name_texts(const FileList& files, std::deque<std::string>& lowered,
-                                  const std::stop_token& stop) {
+// Each item is put at its record's place in the list, with its first key taken where the texts
+// begin to differ (every path begins with the scanned root): from `shared` bytes on. The texts are
+// read in storage order, which is where they lie in memory, rather than in the list's order, which
+// jumps about.
+std::vector<NameKeyed> name_keys(const FileList& files, std::deque<std::string>& lowered,
+                                 Direction direction, const std::stop_token& stop,
+                                 std::size_t& shared) {
     const std::vector<std::uint32_t>& order = files.record_order();
     constexpr std::uint32_t absent = ~std::uint32_t{0};
     std::vector<std::uint32_t> position(files.record_count(), absent);
@@ -248,9 +251,11 @@ std::vector<NameKeyed> name_texts(const FileList& files, std::deque<std::string>
         position[order[i]] = static_cast<std::uint32_t>(i);
     }
     std::vector<NameKeyed> keyed(order.size());
+    std::string_view first;
+    shared = 0;
     for (std::uint32_t record = 0; record < position.size(); ++record) {
         if (stop_due(record, stop)) {
-            break;
+            return keyed;
         }
         if (position[record] == absent) {
             continue;
@@ -261,40 +266,39 @@ std::vector<NameKeyed> name_texts(const FileList& files, std::deque<std::string>
             icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(mapped);
             text = mapped;
         }
+        if (first.data() == nullptr) {
+            first = text;
+            shared = text.size();
+        }
+        shared = std::min(shared, folded_mismatch(first, text, 0));
         keyed[position[record]] =
             NameKeyed{0, text.data(), static_cast<std::uint32_t>(text.size()), record};
     }
-    return keyed;
-}
-
-// How many leading folded bytes every text shares (every path begins with the scanned root), so
-// that the first keys are taken where the texts begin to differ.
-std::size_t shared_prefix(const std::vector<NameKeyed>& keyed) {
-    const std::string_view first = keyed.front().view();
-    std::size_t shared = first.size();
-    for (const NameKeyed& entry : keyed) {
-        shared = std::min(shared, folded_mismatch(first, entry.view(), 0));
-        if (shared == 0) {
-            break;
+    for (std::uint32_t record = 0; record < position.size(); ++record) {
+        if (stop_due(record, stop)) {
+            return keyed;
         }
+        if (position[record] == absent) {
+            continue;
+        }
+        NameKeyed& item = keyed[position[record]];
+        const std::uint64_t key = name_key(
+            files.record_is_ascii(record) ? files.record(record).path : item.view(), shared);
+        item.key = direction == Direction::Descending ? ~key : key;
     }
-    return shared;
+    return keyed;
 }
 
 std::vector<std::uint32_t> by_name(const FileList& files, Direction direction,
                                    const std::stop_token& stop) {
     std::deque<std::string> lowered;
-    std::vector<NameKeyed> keyed = name_texts(files, lowered, stop);
+    std::size_t shared = 0;
+    std::vector<NameKeyed> keyed = name_keys(files, lowered, direction, stop, shared);
     if (stop.stop_requested()) {
         return files.record_order();
     }
-    const std::size_t from = shared_prefix(keyed);
-    for (NameKeyed& entry : keyed) {
-        const std::uint64_t key = name_key(entry.view(), from);
-        entry.key = direction == Direction::Descending ? ~key : key;
-    }
     std::vector<NameKeyed> spare;
-    sort_by_name_keys(keyed, spare, 0, keyed.size(), from, direction, stop);
+    sort_by_name_keys(keyed, spare, 0, keyed.size(), shared, direction, stop);
     if (stop.stop_requested()) {
         return files.record_order();
     }
