@@ -5,6 +5,7 @@
 // Goals: typed character < 2 ms median; ScanCompleted + render < 40 ms; start to menu < 300 ms;
 // resident memory with 10,000 entries listed < 80 MB.
 
+#include "app/task_operations.h"
 #include "app/update.h"
 #include "scan/ordering.h"
 #include "ui/app_shell.h"
@@ -22,8 +23,10 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,13 @@ constexpr int listed_entries = 10000;
 
 double milliseconds_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The processor time this thread has used.
+double thread_cpu_ms() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) * 1000.0 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> samples) {
@@ -231,14 +241,32 @@ void BM_ScanCompletedAndRender(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanCompletedAndRender)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Start Scan pressed to the first row drawn, with the real scan of a real folder: the one named
-// by VANTORY_BENCH_FOLDER (bench/scan_at_scale.sh makes one of 500,000 files), else a tree of
-// 10,000 entries made here. Also reports the longest the event loop was held meanwhile, which is
-// how long the window could not answer the user.
+// A walk that finds `count` entries at once, without a disk: the window's side of a scan of
+// millions of files, which no test folder here holds.
+vantory::TaskRunner::Walk made_up_walk(std::size_t count) {
+    return [count](const std::string& root, const std::string&, std::stop_token) {
+        const std::vector<FileInfo> entries = sample_entries(static_cast<int>(count), root);
+        vantory::FileListBuilder builder(root, vantory::platform::system_path_from_text(root));
+        for (const FileInfo& entry : entries) {
+            builder.append(entry.path, entry.size, entry.is_dir, entry.modified);
+        }
+        return vantory::Result<vantory::FileList>(std::move(builder).finish());
+    };
+}
+
+// Start Scan pressed to the sorted list shown, rows and all. With no argument the real scan of
+// a real folder: the one named by VANTORY_BENCH_FOLDER (bench/scan_at_scale.sh makes one of
+// 500,000 files), else a tree of 10,000 entries made here; with one, a made-up walk finds that
+// many entries. Also reports the longest the event loop was held meanwhile, which is how long
+// the window could not answer the user: from the second run on, that includes letting go of the
+// list before.
 void BM_StartScanToFirstRow(benchmark::State& state) {
     QTemporaryDir made;
     QString folder = qEnvironmentVariable("VANTORY_BENCH_FOLDER");
-    if (folder.isEmpty()) {
+    const auto made_up = static_cast<std::size_t>(state.range(0));
+    if (made_up > 0) {
+        folder = QStringLiteral("/made-up");
+    } else if (folder.isEmpty()) {
         for (int sub = 0; sub < 100; ++sub) {
             const QString path = made.path() + QStringLiteral("/folder-%1").arg(sub);
             QDir().mkpath(path);
@@ -249,23 +277,37 @@ void BM_StartScanToFirstRow(benchmark::State& state) {
         folder = made.path();
     }
     NoDefaultHandler handler;
-    vantory::ui::AppShell shell(handler);
+    vantory::TaskOperations operations = vantory::system_operations();
+    if (made_up > 0) {
+        operations.walk = made_up_walk(made_up);
+        operations.check_root = [](const std::string&) { return std::optional<std::string>(); };
+    }
+    vantory::ui::AppShell shell(handler, operations);
     shell.window().show();
     shell.dispatch(vantory::ScreenChanged{vantory::Screen::FileScan});
     shell.dispatch(vantory::ScanPathChanged{folder.toStdString()});
+    auto* list = shell.window().findChild<vantory::ui::ResultList*>(QStringLiteral("resultList"));
     // A timer that should fire every 4 ms: the longest gap between two of its ticks, less 4 ms,
-    // is the longest the event loop was held.
+    // is the longest the event loop was held. On a busy machine that gap also counts the time
+    // the thread waited for a processor, so the processor time the thread used between two ticks
+    // is reported too: the longest hold that was the program's own work.
     Clock::time_point last_tick = Clock::now();
+    double last_tick_cpu_ms = thread_cpu_ms();
     double longest_gap_ms = 0;
+    double longest_hold_cpu_ms = 0;
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         longest_gap_ms = std::max(longest_gap_ms, milliseconds_since(last_tick));
         last_tick = Clock::now();
+        const double cpu_ms = thread_cpu_ms();
+        longest_hold_cpu_ms = std::max(longest_hold_cpu_ms, cpu_ms - last_tick_cpu_ms);
+        last_tick_cpu_ms = cpu_ms;
     });
     std::vector<double> samples;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         last_tick = start;
+        last_tick_cpu_ms = thread_cpu_ms();
         ticks.start(4);
         shell.dispatch(vantory::StartScanPressed{});
         while (shell.state().is_scanning) {
@@ -273,6 +315,11 @@ void BM_StartScanToFirstRow(benchmark::State& state) {
         }
         finish_drawing();
         samples.push_back(milliseconds_since(start));
+        // Every row drawn, as the user scrolling down at once would see them.
+        while (list != nullptr && list->drawing_rows()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        finish_drawing();
         ticks.stop();
         longest_gap_ms = std::max(longest_gap_ms, milliseconds_since(last_tick));
         state.SetIterationTime(samples.back() / 1000.0);
@@ -280,8 +327,14 @@ void BM_StartScanToFirstRow(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(shell.state().files.size());
     state.counters["median_ms"] = median(samples);
     state.counters["longest_stall_ms"] = std::max(0.0, longest_gap_ms - 4.0);
+    state.counters["longest_hold_cpu_ms"] = longest_hold_cpu_ms;
 }
-BENCHMARK(BM_StartScanToFirstRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartScanToFirstRow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(0)
+    ->Arg(2'000'000)
+    ->Iterations(5);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "settings/app_config.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -40,7 +41,7 @@ struct StopScanTask {
 };
 
 // Sorts a copy of a long list on a worker thread; answers with ListSorted. A newer sort makes the
-// ones still running pointless.
+// one waiting or running pointless.
 struct SortTask {
     FileList files;
     SortOrder order = SortOrder::NameAZ;
@@ -99,5 +100,9 @@ using Task = std::variant<ScanTask, StopScanTask, SortTask, SaveConfigTask, Dele
 
 // The message a folder dialog answers with, given its field and the chosen folder (or nothing).
 Message folder_chosen(FolderField field, std::optional<std::string> folder);
+
+// What a task answers when it fails or cannot even be started, so that the state never waits
+// for a result that will not come; nothing for a task that answers nothing.
+std::optional<Message> failure_answer(const Task& task, const std::string& reason);
 
 } // namespace vantory

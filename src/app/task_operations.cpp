@@ -1,6 +1,7 @@
 #include "app/task_operations.h"
 
 #include "actions/delete_file.h"
+#include "scan/ordering.h"
 #include "scan/root_check.h"
 #include "scan/scanner.h"
 #include "settings/config_file.h"
@@ -22,6 +23,7 @@ TaskOperations system_operations() {
         },
         delete_file,
         save_config,
+        sorted_records,
     };
 }
 

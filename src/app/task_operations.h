@@ -3,12 +3,15 @@
 #include "actions/entry_path.h"
 #include "platform/result.h"
 #include "scan/file_list.h"
+#include "scan/sort_order.h"
 #include "settings/app_config.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 namespace vantory {
 
@@ -21,14 +24,18 @@ struct TaskOperations {
     using CheckRoot = std::function<std::optional<std::string>(const std::string& root)>;
     using Remove = std::function<Result<EntryPath>(EntryPath entry)>;
     using Save = std::function<Result<void>(const AppConfig& config)>;
+    // The records of a list in an order; returns early once `stop` is requested.
+    using Sort = std::function<std::vector<std::uint32_t>(const FileList& files, SortOrder order,
+                                                          std::stop_token stop)>;
 
     Walk walk;
     CheckRoot check_root;
     Remove remove;
     Save save;
+    Sort sort;
 };
 
-// The real calls: scan_directory, check_scan_root, delete_file and save_config.
+// The real calls: scan_directory, check_scan_root, delete_file, save_config and sorted_records.
 TaskOperations system_operations();
 // The real calls, with `walk` in place of scan_directory.
 TaskOperations system_operations_with(TaskOperations::Walk walk);

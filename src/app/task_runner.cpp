@@ -21,6 +21,13 @@ template <class Work, class Failed> Message answer(const Work& work, const Faile
     }
 }
 
+// The failure of a task that always answers, from the parts of it its answer names.
+std::function<Message(std::string)> failure_of(Task task) {
+    return [task = std::move(task)](std::string reason) -> Message {
+        return *failure_answer(task, reason);
+    };
+}
+
 } // namespace
 
 TaskRunner::TaskRunner(Deliver deliver) : TaskRunner(std::move(deliver), system_operations()) {}
@@ -29,7 +36,11 @@ TaskRunner::TaskRunner(Deliver deliver, Walk walk)
     : TaskRunner(std::move(deliver), system_operations_with(std::move(walk))) {}
 
 TaskRunner::TaskRunner(Deliver deliver, TaskOperations operations)
-    : outlet_(std::make_shared<Outlet>(std::move(deliver))), operations_(std::move(operations)) {}
+    : outlet_(std::make_shared<Outlet>(std::move(deliver))), operations_(std::move(operations)),
+      sorts_(operations_.sort, [outlet = outlet_](Message sorted) {
+          const SortOrder order = std::get<ListSorted>(sorted).order;
+          outlet->deliver(std::move(sorted), failure_of(SortTask{FileList(), order}));
+      }) {}
 
 TaskRunner::~TaskRunner() {
     close();
@@ -37,13 +48,11 @@ TaskRunner::~TaskRunner() {
     // in time, never: the process is about to end and must not wait for it.
     saves_.close_and_wait(save_patience_at_close);
     std::lock_guard lock(scans_mutex_);
-    for (std::list<RunningJob>* jobs : {&scans_, &sorts_}) {
-        for (RunningJob& job : *jobs) {
-            // A walk blocked in the kernel cannot be ended early, and joining it would keep the
-            // closing window waiting for as long as the call takes. The thread owns everything
-            // it touches (task, walk, outlet), so it can safely finish after the runner is gone.
-            job.thread.detach();
-        }
+    for (RunningJob& job : scans_) {
+        // A walk blocked in the kernel cannot be ended early, and joining it would keep the
+        // closing window waiting for as long as the call takes. The thread owns everything it
+        // touches (task, walk, outlet), so it can safely finish after the runner is gone.
+        job.thread.detach();
     }
 }
 
@@ -53,11 +62,10 @@ void TaskRunner::close() {
     // touched once the window has gone.
     deletions_.close();
     saves_.close();
+    sorts_.close();
     std::lock_guard lock(scans_mutex_);
-    for (std::list<RunningJob>* jobs : {&scans_, &sorts_}) {
-        for (RunningJob& job : *jobs) {
-            job.thread.request_stop();
-        }
+    for (RunningJob& job : scans_) {
+        job.thread.request_stop();
     }
 }
 
@@ -121,6 +129,7 @@ void TaskRunner::start_job(std::list<RunningJob>& jobs, ScanId id,
 
 void TaskRunner::start(ScanTask task) {
     const ScanId id = task.scan;
+    auto failed = failure_of(task);
     auto work = [walk = operations_.walk, task = std::move(task)](std::stop_token stop) -> Message {
         Result<FileList> found = walk(task.root, task.filter, stop);
         // Sorted here, off the window's thread, however long the list.
@@ -128,9 +137,6 @@ void TaskRunner::start(ScanTask task) {
             sort_files(found.value(), task.order);
         }
         return ScanCompleted{task.scan, std::move(found), task.order};
-    };
-    auto failed = [id](std::string reason) -> Message {
-        return ScanCompleted{id, Error{std::move(reason)}};
     };
     start_job(scans_, id, std::move(work), std::move(failed));
 }
@@ -145,22 +151,12 @@ void TaskRunner::stop(StopScanTask task) {
 }
 
 void TaskRunner::start(SortTask task) {
-    const SortOrder order = task.order;
-    auto work = [task = std::move(task)](std::stop_token stop) mutable -> Message {
-        task.files.reorder(sorted_records(task.files, task.order, stop));
-        return ListSorted{task.order, std::move(task.files)};
-    };
-    auto failed = [order](std::string reason) -> Message {
-        return ListSorted{order, Error{std::move(reason)}};
-    };
-    start_job(sorts_, 0, std::move(work), std::move(failed));
+    sorts_.post(std::move(task));
 }
 
 void TaskRunner::start(SaveConfigTask task) {
     saves_.post([outlet = outlet_, save = operations_.save, config = std::move(task.config)] {
-        const auto failed = [](std::string reason) -> Message {
-            return ConfigSaved{Error{std::move(reason)}};
-        };
+        const auto failed = failure_of(SaveConfigTask{});
         outlet->deliver(answer([&]() -> Message { return ConfigSaved{save(config)}; }, failed),
                         failed);
     });
@@ -170,9 +166,7 @@ void TaskRunner::start(DeleteFileTask task) {
     const KeyedWorkers::Key file = task.path.system;
     deletions_.post(
         file, [outlet = outlet_, remove = operations_.remove, path = std::move(task.path)] {
-            const auto failed = [](std::string reason) -> Message {
-                return FileDeleted{Error{std::move(reason)}};
-            };
+            const auto failed = failure_of(DeleteFileTask{});
             outlet->deliver(answer([&]() -> Message { return FileDeleted{remove(path)}; }, failed),
                             failed);
         });
@@ -188,9 +182,7 @@ std::optional<Message> TaskRunner::check(RootCheckTask task, std::chrono::millis
         bool abandoned = false;
     };
     auto handover = std::make_shared<Handover>();
-    auto failed = [check = task.check, root = task.root](std::string reason) -> Message {
-        return RootChecked{check, root, status::scan_error(reason)};
-    };
+    auto failed = failure_of(task);
     // Captures nothing of the runner, which the thread may outlive.
     std::thread([outlet = outlet_, check_root = operations_.check_root, task = std::move(task),
                  handover, failed] {

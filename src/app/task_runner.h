@@ -3,6 +3,7 @@
 #include "app/keyed_workers.h"
 #include "app/message.h"
 #include "app/serial_queue.h"
+#include "app/sort_worker.h"
 #include "app/task.h"
 #include "app/task_operations.h"
 #include "platform/result.h"
@@ -33,8 +34,9 @@ inline constexpr std::chrono::milliseconds save_patience_at_close{2000};
 // own, so a removal stuck in the kernel (a file on a hung mount) holds up only a second removal
 // of that same file. Each scan and each folder check has a thread of its own too, so a scan can
 // be stopped and nothing waits for a walk stuck in the kernel; a scan's list is sorted on its
-// thread. Each sort of a long list has a thread of its own, and a newer sort stops the older
-// ones. No exception leaves a task: a failure, even one in `deliver`, becomes the task's error.
+// thread. Sorts of a long list run one at a time on a thread of their own: a newer one replaces
+// the one waiting and stops the one running. No exception leaves a task: a failure, even one in
+// `deliver`, becomes the task's error.
 class TaskRunner {
 public:
     using Deliver = std::function<void(Message)>;
@@ -83,7 +85,7 @@ private:
     };
 
     struct RunningJob {
-        ScanId id = 0; // of a scan; 0 for a sort
+        ScanId id = 0;
         std::jthread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
@@ -100,11 +102,11 @@ private:
     TaskOperations operations_;
     std::mutex scans_mutex_;
     std::list<RunningJob> scans_;
-    std::list<RunningJob> sorts_;
     // A save writes the whole file, so of the saves still waiting at the close only the newest
     // changes what stays on disk.
     SerialQueue saves_{SerialQueue::OnClose::RunNewest};
     KeyedWorkers deletions_;
+    SortWorker sorts_;
 };
 
 } // namespace vantory

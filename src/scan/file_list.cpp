@@ -1,6 +1,7 @@
 #include "scan/file_list.h"
 
 #include "platform/path_join.h"
+#include "scan/background_release.h"
 
 #include <algorithm>
 #include <limits>
@@ -295,7 +296,19 @@ void FileListBuilder::append(std::string_view path, std::uint64_t size, bool is_
 }
 
 FileList FileListBuilder::finish() && {
-    return FileList(std::shared_ptr<const scan_detail::FileRecords>(std::move(records_)), totals_);
+    // Freeing a list this long takes milliseconds, too long for the window's thread, which may
+    // be the one that lets go of it last.
+    constexpr std::size_t records_freed_in_background = 100'000;
+    if (records_->size() < records_freed_in_background) {
+        return FileList(std::shared_ptr<const scan_detail::FileRecords>(std::move(records_)),
+                        totals_);
+    }
+    auto free_elsewhere = [](const scan_detail::FileRecords* records) {
+        release_in_background([records] { delete records; });
+    };
+    return FileList(
+        std::shared_ptr<const scan_detail::FileRecords>(records_.release(), free_elsewhere),
+        totals_);
 }
 
 } // namespace vantory

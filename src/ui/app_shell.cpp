@@ -20,36 +20,6 @@ namespace {
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
-// What a task answers when it could not even be started (a worker thread refused, memory ran
-// out), so the state never waits for a result that will not come.
-std::optional<Message> failure_answer(const Task& task, const std::string& reason) {
-    return std::visit(
-        Overloaded{
-            [&](const ScanTask& scan) -> std::optional<Message> {
-                return ScanCompleted{scan.scan, Error{reason}};
-            },
-            [&](const SaveConfigTask&) -> std::optional<Message> {
-                return ConfigSaved{Error{reason}};
-            },
-            [&](const DeleteFileTask&) -> std::optional<Message> {
-                return FileDeleted{Error{reason}};
-            },
-            [&](const FolderDialogTask& dialog) -> std::optional<Message> {
-                return folder_chosen(dialog.field, std::nullopt);
-            },
-            [&](const SortTask& sort) -> std::optional<Message> {
-                return ListSorted{sort.order, Error{reason}};
-            },
-            [](const StopScanTask&) -> std::optional<Message> { return std::nullopt; },
-            [](const OpenPathTask&) -> std::optional<Message> { return std::nullopt; },
-            [](const ExitTask&) -> std::optional<Message> { return std::nullopt; },
-            [&](const RootCheckTask& check) -> std::optional<Message> {
-                return RootChecked{check.check, check.root, status::scan_error(reason)};
-            },
-        },
-        task);
-}
-
 // How long Start Scan waits for the folder check: about a frame. A file system that answers
 // does so well within it, and the press is handled at once as a whole; one that does not
 // leaves the window answering while the check goes on (see RootChecked).

@@ -3,6 +3,7 @@
 #include "ui/result_row.h"
 #include "ui/widget_factories.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,8 +18,10 @@ namespace {
 constexpr int list_height = 400;
 // However small the window, the list shows at least this many rows.
 constexpr int least_rows_shown = 5;
-// Rows made per idle moment: small enough to keep each moment well inside one frame.
+// Rows made, or drawn, per idle moment: small enough to keep each moment well inside one frame.
 constexpr std::size_t rows_per_idle_batch = 20;
+// Rows drawn in the event that brings a list: more than the list area shows at once.
+constexpr std::size_t rows_drawn_at_once = 20;
 
 // The list area is 400 high wherever the window has room for the screen. In a window too short
 // for it (or under a status text that wraps), it gives up height rather than being cut off
@@ -69,6 +72,9 @@ ResultList::ResultList(MessageSink send, QWidget* parent)
     // setWidget makes the widget fill itself with the window's colour; below the last row and
     // behind the closing line the panel's own background must show.
     rows_widget_->setAutoFillBackground(false);
+    draw_rest_ = new QTimer(this);
+    draw_rest_->setInterval(0);
+    connect(draw_rest_, &QTimer::timeout, this, &ResultList::draw_next_rows);
     prepare_rows_while_idle();
 }
 
@@ -87,6 +93,46 @@ void ResultList::prepare_rows_while_idle() {
     idle->start();
 }
 
+void ResultList::draw_rows(std::size_t first, std::size_t end) {
+    ensure_rows(end);
+    for (std::size_t i = first; i < end; ++i) {
+        rows_[i]->render(rows_to_draw_[i]);
+        rows_[i]->setVisible(true);
+    }
+}
+
+void ResultList::draw_next_rows() {
+    const std::size_t end = std::min(rows_to_draw_.size(), next_row_to_draw_ + rows_per_idle_batch);
+    draw_rows(next_row_to_draw_, end);
+    next_row_to_draw_ = end;
+    if (!drawing_rows()) {
+        draw_rest_->stop();
+    }
+}
+
+std::optional<std::size_t> ResultList::row_with_focus(std::size_t shown) const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !rows_widget_->isAncestorOf(focus)) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < std::min(shown, rows_.size()); ++i) {
+        if (rows_[i]->isAncestorOf(focus)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::size_t ResultList::first_row_in_sight() const {
+    const int top = scroll_->verticalScrollBar()->value();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i]->isVisible() && rows_[i]->geometry().bottom() >= top) {
+            return i;
+        }
+    }
+    return 0;
+}
+
 void ResultList::ensure_rows(std::size_t count) {
     while (rows_.size() < count) {
         // Made in the stripe its place is drawn in, so drawing a list restyles nothing.
@@ -103,15 +149,28 @@ void ResultList::ensure_rows(std::size_t count) {
 }
 
 void ResultList::render(const FileScanView& view) {
-    const std::size_t shown = view.rows.size();
-    ensure_rows(shown);
-    for (std::size_t i = 0; i < shown; ++i) {
-        rows_[i]->render(view.rows[i]);
-        rows_[i]->setVisible(true);
+    const bool new_list = drawn_list_ != view.list_number;
+    rows_to_draw_ = view.rows;
+    const std::size_t shown = rows_to_draw_.size();
+    // The same list keeps its scroll position, so the rows in sight are drawn first; a new one
+    // starts at the top.
+    const std::size_t first = new_list ? 0 : std::min(first_row_in_sight(), shown);
+    const std::size_t end = std::min(shown, first + rows_drawn_at_once);
+    draw_rows(first, end);
+    // The row the keyboard is on answers its key at once, wherever it is (Delete asks "Are you
+    // sure?" in it and moves the focus).
+    if (const std::optional<std::size_t> focused = row_with_focus(shown)) {
+        draw_rows(*focused, *focused + 1);
     }
+    next_row_to_draw_ = first == 0 ? end : 0;
     // Rows past the end are hidden, not destroyed: the next longer list reuses them.
     for (std::size_t i = shown; i < rows_.size(); ++i) {
         rows_[i]->setVisible(false);
+    }
+    if (drawing_rows()) {
+        draw_rest_->start();
+    } else {
+        draw_rest_->stop();
     }
 
     if (view.more.has_value()) {

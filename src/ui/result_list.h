@@ -11,6 +11,7 @@
 
 class QLabel;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 namespace vantory::ui {
@@ -18,7 +19,8 @@ namespace vantory::ui {
 class ResultRow;
 
 // The framed, scrollable list of scanned entries: the rows, then the line that counts the rest.
-// Row widgets are created once and reused for every later list.
+// Row widgets are created once and reused for every later list. A render draws the rows in
+// sight at once and the others over the following frames, so no event takes longer than one.
 class ResultList : public PanelContainer {
     Q_OBJECT
 
@@ -27,12 +29,22 @@ public:
 
     void render(const FileScanView& view);
 
+    // True while rows out of sight are still waiting to be drawn.
+    bool drawing_rows() const { return next_row_to_draw_ < rows_to_draw_.size(); }
+
     // True once every row widget exists; until then they are being made while the program idles.
     bool rows_prepared() const { return rows_.size() >= max_list_rows; }
 
 private:
     void prepare_rows_while_idle();
     void ensure_rows(std::size_t count);
+    // Draws rows_to_draw_[first, end) into their row widgets and shows them.
+    void draw_rows(std::size_t first, std::size_t end);
+    void draw_next_rows();
+    // The first row at least partly in sight.
+    std::size_t first_row_in_sight() const;
+    // Of the first `shown` rows, the one holding the keyboard focus.
+    std::optional<std::size_t> row_with_focus(std::size_t shown) const;
 
     MessageSink send_;
     QScrollArea* scroll_ = nullptr;
@@ -41,6 +53,10 @@ private:
     std::vector<ResultRow*> rows_;
     QLabel* more_items_ = nullptr;
     std::optional<std::uint64_t> drawn_list_;
+    // The rows of the last render; those from next_row_to_draw_ on are drawn in later frames.
+    std::vector<FileScanRow> rows_to_draw_;
+    std::size_t next_row_to_draw_ = 0;
+    QTimer* draw_rest_ = nullptr;
 };
 
 } // namespace vantory::ui

@@ -2,6 +2,7 @@
 #include "app/task_operations.h"
 #include "app/task_runner.h"
 #include "platform/platform.h"
+#include "scan/ordering.h"
 #include "scan/scanner.h"
 #include "settings/config_file.h"
 #include "support/temp_tree.h"
@@ -9,6 +10,7 @@
 #include "support/waiting.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -161,6 +163,83 @@ TEST(TaskRunnerTest, ScansAndSortsDeliverTheirListsInTheOrderAskedFor) {
     EXPECT_TRUE(sorted.files.value().shares_records_with(found));
     EXPECT_EQ(sorted.files.value()[0].path, tree.text("small.txt"));
     EXPECT_EQ(sorted.files.value()[2].path, tree.text("big.txt"));
+}
+
+// The sorts the runner asks for, counted as they run: the real sort, except that the first call
+// is held until `release` opens, whatever its stop token says, as a long sort would be.
+struct WatchedSorts {
+    TaskOperations::Sort sort() {
+        return [this](const FileList& files, SortOrder order, std::stop_token stop) {
+            const int now = running.fetch_add(1) + 1;
+            int most_so_far = most_at_once.load();
+            while (now > most_so_far && !most_at_once.compare_exchange_weak(most_so_far, now)) {
+            }
+            if (calls.fetch_add(1) == 0) {
+                first_started.open();
+                release.wait();
+                first_was_stopped = stop.stop_requested();
+            }
+            std::vector<std::uint32_t> records = sorted_records(files, order, stop);
+            running.fetch_sub(1);
+            return records;
+        };
+    }
+
+    std::atomic<int> running{0};
+    std::atomic<int> most_at_once{0};
+    std::atomic<int> calls{0};
+    std::atomic<bool> first_was_stopped{false};
+    Gate first_started;
+    Gate release;
+};
+
+// A list long enough that its sort is worth a worker, in no order, with ties on every key.
+FileList unsorted_list(std::size_t count) {
+    std::vector<FileInfo> entries;
+    std::uint64_t seed = 12345;
+    for (std::size_t i = 0; i < count; ++i) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        entries.push_back(FileInfo{"/list/Entry" + std::to_string(seed >> 40), (seed >> 20) % 50,
+                                   false, (seed >> 30) % 70});
+    }
+    return FileList(std::move(entries));
+}
+
+// Stepping through the orders while a sort is under way: the running sort is stopped, each newer
+// order takes the place of the one waiting, no two sorts run at once, and the one answer is the
+// list in the order picked last.
+TEST(TaskRunnerTest, OrderChangesInARowRunOneSortAtATimeAndEndInTheLastOrder) {
+    const FileList list = unsorted_list(20'000);
+    std::vector<SortOrder> picks;
+    for (int step = 0; step < 15; ++step) {
+        picks.push_back(all_sort_orders[static_cast<std::size_t>(step) % all_sort_orders.size()]);
+    }
+    WatchedSorts sorts;
+    Inbox inbox;
+    {
+        TaskOperations operations = system_operations();
+        operations.sort = sorts.sort();
+        TaskRunner runner(inbox.deliver(), operations);
+        runner.start(SortTask{list, picks.front()});
+        ASSERT_TRUE(sorts.first_started.wait());
+        for (std::size_t step = 1; step < picks.size(); ++step) {
+            runner.start(SortTask{list, picks[step]});
+        }
+        sorts.release.open();
+        ASSERT_EQ(inbox.wait_for(1).size(), 1u);
+    } // the runner waits for its sort worker here, so nothing more can arrive after
+
+    EXPECT_EQ(sorts.most_at_once.load(), 1);
+    EXPECT_TRUE(sorts.first_was_stopped.load());
+    EXPECT_EQ(sorts.calls.load(), 2) << "orders replaced while waiting were sorted all the same";
+    const std::vector<Message> messages = inbox.wait_for(1);
+    ASSERT_EQ(messages.size(), 1u);
+    const auto& sorted = std::get<ListSorted>(messages[0]);
+    EXPECT_EQ(sorted.order, picks.back());
+    ASSERT_TRUE(sorted.files.ok());
+    FileList expected = list;
+    sort_files(expected, picks.back());
+    EXPECT_EQ(sorted.files.value(), expected);
 }
 
 // A tree that takes the walk a while. Each attempt starts a scan, asks it to stop as soon as the

@@ -1,4 +1,5 @@
 #include "app/app_printers.h"
+#include "app/sort_worker.h"
 #include "app/status_texts.h"
 #include "app/task_operations.h"
 #include "app/update.h"
@@ -631,8 +632,7 @@ bool in_order(const FileList& files, SortOrder order, bool ties_in_walk_order = 
 
 // What the worker does with a sort task.
 ListSorted sorted_by_worker(SortTask task) {
-    task.files.reorder(sorted_records(task.files, task.order));
-    return ListSorted{task.order, std::move(task.files)};
+    return sorted_answer(std::move(task), sorted_records);
 }
 
 class LongListTest : public UpdateTest {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
@@ -245,6 +246,137 @@ TEST(SortFiles, NameOrdersMatchThePlainRuleOnRandomPaths) {
         std::vector<FileInfo> sorted = list;
         sort_files(sorted, order);
         ASSERT_EQ(sorted, expected) << name(order);
+    }
+}
+
+std::string lowercase(const std::string& text) {
+    std::string out;
+    icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
+    return out;
+}
+
+// The name orders as a plain comparison sort states them.
+std::vector<FileInfo> sorted_by_plain_name_rule(const std::vector<FileInfo>& list,
+                                                SortOrder order) {
+    std::vector<std::pair<std::string, FileInfo>> keyed;
+    for (const FileInfo& f : list) {
+        keyed.emplace_back(lowercase(f.path), f);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        return order == SortOrder::NameAZ ? a.first < b.first : b.first < a.first;
+    });
+    std::vector<FileInfo> expected;
+    for (auto& [key, f] : keyed) {
+        expected.push_back(f);
+    }
+    return expected;
+}
+
+// Thousands of names built to meet the sort where it is easiest to get wrong: long runs of
+// names alike in their first 8, 16 or 24 bytes, names that are the beginning of others, names
+// alike but for letter case, bytes at both ends of the range, and many exact ties.
+TEST(SortFiles, NameOrdersMatchThePlainRuleOnAdversarialNames) {
+    struct Case {
+        const char* what;
+        std::function<std::string(std::mt19937&, int)> name;
+    };
+    const auto pick = [](std::mt19937& random, const std::vector<std::string>& from) {
+        return from[random() % from.size()];
+    };
+    const std::vector<Case> cases{
+        {"shared prefixes of 8, 16 and 24 bytes",
+         [&](std::mt19937& random, int) {
+             return std::string(8 * (1 + random() % 3), 'A' + static_cast<char>(random() % 2)) +
+                    pick(random, {"", "a", "B", "ab", "AB", "\xC3\xA9", "\xFF"});
+         }},
+        {"names that begin other names, and their lengths around 8",
+         [&](std::mt19937& random, int) { return std::string(random() % 20, 'x'); }},
+        {"letter case only",
+         [&](std::mt19937& random, int) {
+             std::string name = "FileNameLongerThanEight";
+             for (char& c : name) {
+                 if (random() % 2) {
+                     c = static_cast<char>(c ^ 0x20);
+                 }
+             }
+             return name;
+         }},
+        {"non-ASCII and the highest bytes",
+         [&](std::mt19937& random, int) {
+             std::string name;
+             for (int k = 0; k < 1 + static_cast<int>(random() % 6); ++k) {
+                 name += pick(random, {"\xC3\x89", "\xC3\xA9", "\xCE\xA3", "\xCF\x82", "\xC4\xB0",
+                                       "i", "I", "\x7F", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF"});
+             }
+             return name;
+         }},
+        {"exact ties, walk order kept",
+         [&](std::mt19937& random, int) {
+             return pick(random, {"same", "SAME", "other"});
+         }},
+        {"numbered, every name distinct",
+         [&](std::mt19937&, int i) { return "File" + std::to_string(i); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 random(11);
+        std::vector<FileInfo> list;
+        for (int i = 0; i < 5'000; ++i) {
+            list.push_back(file("/r/" + c.name(random, i), static_cast<std::uint64_t>(i)));
+        }
+        for (SortOrder order : {SortOrder::NameAZ, SortOrder::NameZA}) {
+            std::vector<FileInfo> sorted = list;
+            sort_files(sorted, order);
+            ASSERT_EQ(sorted, sorted_by_plain_name_rule(list, order)) << name(order);
+        }
+    }
+}
+
+// Sizes and times against std::stable_sort, on a list long enough to be sorted as a whole by
+// key bytes: values at both ends of the range, values that differ in one byte only, many ties.
+TEST(SortFiles, NumberOrdersMatchAStableComparisonSort) {
+    const std::vector<std::uint64_t> values{0,
+                                            1,
+                                            255,
+                                            256,
+                                            std::uint64_t{1} << 32,
+                                            (std::uint64_t{1} << 32) + 1,
+                                            std::uint64_t{1} << 63,
+                                            std::numeric_limits<std::uint64_t>::max(),
+                                            std::numeric_limits<std::uint64_t>::max() - 1};
+    std::mt19937_64 random(5);
+    std::vector<FileInfo> list;
+    for (int i = 0; i < 10'000; ++i) {
+        const std::uint64_t size = i % 3 ? values[random() % values.size()] : random();
+        list.push_back(file("/n/" + std::to_string(i), size, values[random() % values.size()]));
+    }
+    const std::vector<std::pair<SortOrder, std::function<bool(const FileInfo&, const FileInfo&)>>>
+        rules{{SortOrder::SizeLargest, [](auto& a, auto& b) { return a.size > b.size; }},
+              {SortOrder::SizeSmallest, [](auto& a, auto& b) { return a.size < b.size; }},
+              {SortOrder::Newest, [](auto& a, auto& b) { return a.modified > b.modified; }},
+              {SortOrder::Oldest, [](auto& a, auto& b) { return a.modified < b.modified; }}};
+    for (const auto& [order, before] : rules) {
+        std::vector<FileInfo> expected = list;
+        std::stable_sort(expected.begin(), expected.end(), before);
+        std::vector<FileInfo> sorted = list;
+        sort_files(sorted, order);
+        ASSERT_EQ(sorted, expected) << name(order);
+    }
+}
+
+// A sort asked to stop before it begins answers with the list's order untouched, in every order.
+TEST(SortFiles, EveryOrderGivesUpOnceAskedToStop) {
+    std::vector<FileInfo> entries;
+    for (int i = 0; i < 3'000; ++i) {
+        const auto scrambled = static_cast<std::uint64_t>((i * 7919) % 3'001);
+        entries.push_back(file("/s/" + std::to_string(scrambled), scrambled, scrambled));
+    }
+    const FileList list(entries);
+    std::stop_source stop;
+    stop.request_stop();
+    for (SortOrder order : all_sort_orders) {
+        EXPECT_EQ(sorted_records(list, order, stop.get_token()), list.record_order())
+            << name(order);
     }
 }
 

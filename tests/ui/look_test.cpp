@@ -132,6 +132,7 @@ void LookTest::list_panel_is_blue_wherever_no_row_covers_it() {
     QVERIFY(show_and_wait(drawn.window));
     auto* panel = find<QWidget>(drawn.window, "resultList");
     auto* area = find<QScrollArea>(drawn.window, "resultScrollArea");
+    wait_for_every_row(drawn.window);
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
     const QImage image = panel->grab().toImage();

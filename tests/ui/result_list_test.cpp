@@ -1,4 +1,5 @@
 #include "platform/system_path.h"
+#include "ui/result_list.h"
 #include "ui_test_support.h"
 
 #include <QAccessible>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
+#include <utility>
 
 namespace vantory::ui::testing {
 
@@ -29,6 +31,7 @@ private slots:
     void confirmation_shows_in_file_rows_with_the_pending_path();
     void rows_are_reused_and_changed_in_place();
     void rendering_again_keeps_the_scroll_position();
+    void rows_in_sight_are_drawn_at_once_and_the_rest_follow();
     void list_is_400_high_and_gives_way_in_a_short_window_data();
     void list_is_400_high_and_gives_way_in_a_short_window();
     void tooltip_shows_the_row_text_as_it_is_data();
@@ -222,6 +225,7 @@ void ResultListTest::rendering_again_keeps_the_scroll_position() {
     QVERIFY(show_and_wait(drawn.window));
     App app = file_scan_state(numbered_files(300));
     drawn.window.render(app);
+    QTRY_VERIFY(!find<ResultList>(drawn.window, "resultList")->drawing_rows());
     QCoreApplication::processEvents();
     QScrollBar* bar = find<QScrollArea>(drawn.window, "resultScrollArea")->verticalScrollBar();
     QVERIFY(bar->maximum() > 1000);
@@ -233,6 +237,55 @@ void ResultListTest::rendering_again_keeps_the_scroll_position() {
     QCoreApplication::processEvents();
 
     QCOMPARE(bar->value(), 1000);
+}
+
+// The texts of the rows in sight, top to bottom, each beside its place in the list, as they are
+// now: no timer runs meanwhile, only the layout of the rows shown.
+QList<std::pair<int, QString>> rows_in_sight(const MainWindow& window) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto* area = find<QScrollArea>(window, "resultScrollArea");
+    QList<std::pair<int, QString>> shown;
+    const QList<QWidget*> rows = window.findChildren<QWidget*>(QStringLiteral("resultRow"));
+    for (int place = 0; place < rows.size(); ++place) {
+        const QWidget* row = rows[place];
+        const int top = row->mapTo(area->viewport(), QPoint(0, 0)).y();
+        if (row->isVisible() && top + row->height() > 0 && top < area->viewport()->height()) {
+            shown.append({place, row_label(row)});
+        }
+    }
+    return shown;
+}
+
+// A long list shows the rows in sight in the event that brings it, and the others over the
+// following frames, unasked. A list changed in place while scrolled down (an entry deleted)
+// shows the rows in sight at once too.
+void ResultListTest::rows_in_sight_are_drawn_at_once_and_the_rest_follow() {
+    DrawnWindow drawn;
+    QVERIFY(show_and_wait(drawn.window));
+    auto* list = find<ResultList>(drawn.window, "resultList");
+    App app = file_scan_state(numbered_files(300));
+    drawn.window.render(app);
+
+    const auto expect_in_sight = [&](int first_entry) {
+        const QList<std::pair<int, QString>> shown = rows_in_sight(drawn.window);
+        QVERIFY(shown.size() >= 5);
+        for (const auto& [place, text] : shown) {
+            QCOMPARE(text, QStringLiteral("0.00 MB - /data/file-%1.txt").arg(first_entry + place));
+        }
+    };
+    expect_in_sight(0);
+    QVERIFY(list->drawing_rows());
+    QTRY_VERIFY(!list->drawing_rows());
+    QCOMPARE(visible_rows(drawn.window).size(), 200);
+
+    QScrollBar* bar = find<QScrollArea>(drawn.window, "resultScrollArea")->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    app.files.erase(0);
+    drawn.window.render(app);
+    expect_in_sight(1);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTRY_VERIFY(!list->drawing_rows());
+    QCOMPARE(row_labels(drawn.window).front(), QStringLiteral("0.00 MB - /data/file-1.txt"));
 }
 
 void ResultListTest::list_is_400_high_and_gives_way_in_a_short_window_data() {
@@ -262,6 +315,7 @@ void ResultListTest::list_is_400_high_and_gives_way_in_a_short_window() {
     QTRY_COMPARE(drawn.window.height(), window_height);
     QTRY_COMPARE(area->height() == 400, full_height);
     QVERIFY(area->height() <= 400);
+    wait_for_every_row(drawn.window);
     // The area lies whole inside its panel, 5 from its edges, and the panel above the status
     // panel, so the scroll bar reaches the last row.
     QCOMPARE(panel->height(), area->height() + 10);

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "ui/application_setup.h"
+#include "ui/result_list.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,7 +111,16 @@ bool make_file(const QString& path, qint64 size) {
     return file.open(QIODevice::WriteOnly) && file.resize(size);
 }
 
+void wait_for_every_row(const QWidget& window) {
+    for (const ResultList* list : window.findChildren<ResultList*>()) {
+        // Should the rows never all be drawn, the caller's checks fail on the rows there are.
+        static_cast<void>(QTest::qWaitFor([list] { return !list->drawing_rows(); }));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 QList<QWidget*> visible_rows(const QWidget& window) {
+    wait_for_every_row(window);
     QList<QWidget*> rows;
     for (QWidget* row : window.findChildren<QWidget*>(QStringLiteral("resultRow"))) {
         if (row->isVisible()) {

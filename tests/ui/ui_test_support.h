@@ -106,7 +106,10 @@ template <class T> T* find(const QWidget& root, const char* name) {
     return root.findChild<T*>(QString::fromLatin1(name));
 }
 
-// The visible result rows, top to bottom.
+// Waits until the list has drawn every row and laid them out: the rows out of sight follow the
+// others over the next frames.
+void wait_for_every_row(const QWidget& window);
+// The visible result rows, top to bottom, once every row is drawn.
 QList<QWidget*> visible_rows(const QWidget& window);
 QString row_label(const QWidget* row);
 // The labels of the visible result rows, top to bottom.
