@@ -5,6 +5,7 @@
 #include "platform/link_target_windows.h"
 
 #include "platform/link_target.h"
+#include "platform/owned_handle_windows.h"
 #include "platform/platform.h"
 #include "platform/reparse_point.h"
 #include "platform/verbatim_path.h"
@@ -48,31 +49,23 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+FileIdentity identity_in(const BY_HANDLE_FILE_INFORMATION& information) {
+    return {information.dwVolumeSerialNumber, information.nFileIndexHigh,
+            information.nFileIndexLow};
+}
+
 std::optional<FileIdentity> identity_of(HANDLE file) {
     BY_HANDLE_FILE_INFORMATION information{};
     if (GetFileInformationByHandle(file, &information) == FALSE) {
         return std::nullopt;
     }
-    return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                        information.nFileIndexLow};
+    return identity_in(information);
 }
 
-// No access rights asked: enough to learn the path and who the file is, and not stopped by
-// sharing modes. Follows links.
-HANDLE open_to_query(const std::wstring& path) {
-    return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-// Whether `path` opens as the file `expected` is.
+// Whether `path` leads to the file `expected` is.
 bool names_file(const std::wstring& path, const FileIdentity& expected) {
-    const HANDLE file = open_to_query(path);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    const std::optional<FileIdentity> identity = identity_of(file);
-    CloseHandle(file);
-    return identity == expected;
+    const std::optional<BY_HANDLE_FILE_INFORMATION> information = information_following_links(path);
+    return information && identity_in(*information) == expected;
 }
 
 // The path of the open file in the form `volume_form` asks for; the system's error code when it
@@ -142,15 +135,13 @@ Result<fs::path> link_target(const fs::path& path) {
     if (verbatim.empty() || !is_link(verbatim)) {
         return path;
     }
-    const HANDLE file = open_to_query(verbatim);
-    if (file == INVALID_HANDLE_VALUE) {
+    const OwnedHandle file = open_following_links(verbatim);
+    if (!file.is_open()) {
         // A link to nothing: writing through it fails the same way, and a move refuses to put a
         // file where the link stands, so the link stays.
         return path;
     }
-    Result<fs::path> name = name_of(file);
-    CloseHandle(file);
-    return name;
+    return name_of(file.get());
 }
 
 } // namespace vantory::platform

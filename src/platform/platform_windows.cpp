@@ -1,3 +1,4 @@
+#include "platform/owned_handle_windows.h"
 #include "platform/platform.h"
 #include "platform/reparse_point.h"
 #include "platform/system_path.h"
@@ -45,22 +46,19 @@ bool is_unsupported(DWORD error) {
 // Marks the entry itself (a final link is not followed) for removal. Without
 // FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened, so a folder is never removed here.
 Disposition remove_by_disposition(const std::wstring& path) {
-    HANDLE handle =
+    const OwnedHandle file(
         CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.is_open()) {
         return Disposition::Refused;
     }
     DispositionInfoEx disposition{disposition_delete | disposition_posix_semantics |
                                   disposition_ignore_readonly_attribute};
-    const BOOL marked = SetFileInformationByHandle(handle, file_disposition_info_ex, &disposition,
-                                                   sizeof disposition);
-    const DWORD error = marked != FALSE ? ERROR_SUCCESS : GetLastError();
-    CloseHandle(handle);
-    if (marked != FALSE) {
+    if (SetFileInformationByHandle(file.get(), file_disposition_info_ex, &disposition,
+                                   sizeof disposition) != FALSE) {
         return Disposition::Removed;
     }
-    return is_unsupported(error) ? Disposition::Unsupported : Disposition::Refused;
+    return is_unsupported(GetLastError()) ? Disposition::Unsupported : Disposition::Refused;
 }
 
 // Where the system cannot ignore the read-only attribute itself: take the attribute away, delete,
@@ -70,54 +68,43 @@ Disposition remove_by_disposition(const std::wstring& path) {
 // attribute belongs to the file, not to the name: when other hard links keep the file, it is put
 // back after the delete too, through the handle that still holds the file.
 bool remove_read_only_file(const std::wstring& path) {
-    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    const OwnedHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                       nullptr));
+    if (!file.is_open()) {
         return false;
     }
     FILE_BASIC_INFO basic{};
     const bool read_only =
-        GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) != FALSE &&
+        GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) != FALSE &&
         (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0 &&
         (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     if (!read_only) {
-        CloseHandle(handle);
         return false;
     }
     BY_HANDLE_FILE_INFORMATION identity{};
     const bool has_other_names =
-        GetFileInformationByHandle(handle, &identity) != FALSE && identity.nNumberOfLinks > 1;
+        GetFileInformationByHandle(file.get(), &identity) != FALSE && identity.nNumberOfLinks > 1;
     const DWORD original = basic.FileAttributes;
     // Zero would mean "leave the attributes unchanged"; NORMAL is the empty set.
     const DWORD writable = original & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
     basic.FileAttributes = writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL;
-    bool removed = false;
-    if (SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) != FALSE) {
-        removed = DeleteFileW(path.c_str()) != FALSE;
-        if (!removed || has_other_names) {
-            basic.FileAttributes = original;
-            SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
-        }
+    if (SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic) == FALSE) {
+        return false;
     }
-    CloseHandle(handle);
+    const bool removed = DeleteFileW(path.c_str()) != FALSE;
+    if (!removed || has_other_names) {
+        basic.FileAttributes = original;
+        SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic);
+    }
     return removed;
 }
 
-// Attributes of what the path names after following links: opening the entry resolves every
-// link, and the handle's information describes the final target.
+// Attributes of what the path leads to after every link.
 std::optional<DWORD> attributes_following_links(const std::wstring& path) {
-    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        BY_HANDLE_FILE_INFORMATION information{};
-        const BOOL read = GetFileInformationByHandle(handle, &information);
-        CloseHandle(handle);
-        if (read != FALSE) {
-            return information.dwFileAttributes;
-        }
-        return std::nullopt;
+    if (const auto information = information_following_links(path)) {
+        return information->dwFileAttributes;
     }
     // Some entries exist but refuse to be opened (a locked system file, an app execution alias);
     // their own attributes are the answer as long as they are not links, whose target could not

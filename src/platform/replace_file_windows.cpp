@@ -1,5 +1,6 @@
 #include "platform/leftovers.h"
 #include "platform/link_target.h"
+#include "platform/owned_handle_windows.h"
 #include "platform/platform.h"
 #include "platform/replace_file.h"
 #include "platform/replace_step_windows.h"
@@ -17,27 +18,6 @@ namespace vantory::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Closes the handle it holds, whichever way a step ends.
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle() { close(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-
-    HANDLE get() const { return handle_; }
-    bool is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void close() {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-            handle_ = INVALID_HANDLE_VALUE;
-        }
-    }
-
-private:
-    HANDLE handle_;
-};
 
 Result<void> error_of(DWORD code) {
     return Error{error_text(static_cast<int>(code))};
@@ -68,7 +48,7 @@ Result<void> write_all(HANDLE handle, std::string_view content) {
 }
 
 // A device or pipe has no old text to keep; it takes the bytes as a plain write gives them.
-Result<void> write_to_device(Handle& file, std::string_view content) {
+Result<void> write_to_device(OwnedHandle& file, std::string_view content) {
     Result<void> written = write_all(file.get(), content);
     if (written.ok() && FlushFileBuffers(file.get()) == FALSE) {
         written = last_error();
@@ -79,15 +59,15 @@ Result<void> write_to_device(Handle& file, std::string_view content) {
 
 // Opens the file for writing as a plain write would, and also for reading where the user may
 // read it, so that a write in place can keep the old text.
-HANDLE open_for_writing(const fs::path& path) {
+OwnedHandle open_for_writing(const fs::path& path) {
     constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE both = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (both != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) {
+    OwnedHandle both(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (both.is_open() || GetLastError() != ERROR_ACCESS_DENIED) {
         return both;
     }
-    return CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return OwnedHandle(CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 // Whether a temporary file that could not be made rules out writing in place too: when the disk
@@ -120,7 +100,7 @@ std::optional<Result<void>> replace_by_move(const fs::path& target, bool exists,
     if (created == INVALID_HANDLE_VALUE) {
         return error_of(ERROR_FILE_EXISTS);
     }
-    Handle file(created);
+    OwnedHandle file(created);
 
     Result<void> written = write_all(file.get(), content);
     if (written.ok() && FlushFileBuffers(file.get()) == FALSE) {
@@ -153,7 +133,7 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
     // Opening the file for writing asks the system what a plain write would be told: a
     // read-only file, one the user may not write, a folder, a link loop all fail here, before
     // anything changes. The file is not truncated yet.
-    Handle file(open_for_writing(link_or_target));
+    OwnedHandle file = open_for_writing(link_or_target);
     if (!file.is_open()) {
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_NOT_FOUND) {
@@ -164,8 +144,8 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
         }
         // Never truncated on opening: a file that appeared meanwhile keeps its text until the
         // new one is whole.
-        Handle fresh(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        OwnedHandle fresh(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!fresh.is_open()) {
             return last_error();
         }
@@ -189,7 +169,7 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
     if (std::optional<Result<void>> replaced = replace_by_move(target, true, content)) {
         return *replaced;
     }
-    Handle again(open_for_writing(link_or_target));
+    OwnedHandle again = open_for_writing(link_or_target);
     if (!again.is_open()) {
         return last_error();
     }

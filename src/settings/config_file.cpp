@@ -23,7 +23,7 @@ std::mutex save_mutex;
 
 } // namespace
 
-Result<fs::path> config_file_path() {
+Result<fs::path> config_file_path_creating_folder() {
     const std::optional<fs::path> roaming = platform::config_folder();
     if (!roaming) {
         return Error{"Could not find config directory"};
@@ -44,7 +44,7 @@ Result<fs::path> config_file_path() {
 
 AppConfig load_config() {
     try {
-        const Result<fs::path> path = config_file_path();
+        const Result<fs::path> path = config_file_path_creating_folder();
         if (!path.ok()) {
             return AppConfig{};
         }
@@ -63,7 +63,7 @@ AppConfig load_config() {
 Result<void> save_config(const AppConfig& config) {
     try {
         const std::lock_guard lock(save_mutex);
-        const Result<fs::path> path = config_file_path();
+        const Result<fs::path> path = config_file_path_creating_folder();
         if (!path.ok()) {
             return Error{path.error()};
         }

@@ -8,9 +8,9 @@
 
 namespace vantory {
 
-// <roaming folder>/vantory/settings.json. Creates the vantory folder (with its parents) when it
-// is absent. Fails with "Could not find config directory" or the system's error text.
-Result<std::filesystem::path> config_file_path();
+// Creates <roaming folder>/vantory (with its parents) when it is absent and gives the path of
+// settings.json in it. Fails with "Could not find config directory" or the system's error text.
+Result<std::filesystem::path> config_file_path_creating_folder();
 
 // The largest settings file that is read or written. Reading a larger file whole would hold the
 // start for as long as the disk needs; no everyday settings text comes near it.
