@@ -1,6 +1,5 @@
-// mingw's std::filesystem reads links with stat and has no read_symlink, so on Windows the system
-// itself resolves the chain: opening the path follows every symbolic link and junction, and the
-// handle knows the final path.
+// mingw's std::filesystem has no read_symlink, so the chain is resolved by opening the path and
+// asking the handle for its final path.
 
 #include "platform/link_target_windows.h"
 
@@ -32,8 +31,7 @@ BOOL find_entry_attributes(const wchar_t* path, DWORD* attributes, DWORD* repars
     return TRUE;
 }
 
-// A link in the sense the listing gives it: only a symbolic link or a junction leads elsewhere.
-// Any other reparse point (a cloud placeholder, a deduplicated file) is the file itself.
+// A symbolic link or junction; other reparse points are files (see reparse_handling).
 bool is_link(const std::wstring& path) {
     DWORD attributes = 0;
     DWORD tag = 0;
@@ -92,10 +90,8 @@ FinalPath final_path_of(HANDLE file, DWORD volume_form) {
     }
 }
 
-// A name of the open file that the file calls accept, tried in the forms the system knows: the
-// drive letter ("\\?\C:\…", "\\?\UNC\…"); the volume's GUID ("\\?\Volume{…}\…"), for a volume
-// without a letter; the device's own name ("\Device\…"), reached through "\\?\GLOBALROOT". A form
-// is taken only when it opens as the same file: a name that leads elsewhere would be written.
+// A path of the open file, tried as drive letter, volume GUID, then NT device path; a form is
+// taken only when it opens the same file.
 Result<fs::path> name_of(HANDLE file) {
     const std::optional<FileIdentity> identity = identity_of(file);
     if (!identity) {
@@ -137,8 +133,7 @@ Result<fs::path> link_target(const fs::path& path) {
     }
     const OwnedHandle file = open_following_links(verbatim);
     if (!file.is_open()) {
-        // A link to nothing: writing through it fails the same way, and a move refuses to put a
-        // file where the link stands, so the link stays.
+        // A dangling link: the save then fails without replacing it.
         return path;
     }
     return name_of(file.get());

@@ -61,12 +61,8 @@ Disposition remove_by_disposition(const std::wstring& path) {
     return is_unsupported(GetLastError()) ? Disposition::Unsupported : Disposition::Refused;
 }
 
-// Where the system cannot ignore the read-only attribute itself: take the attribute away, delete,
-// and put it back when the delete still fails, so a file that stays is left as it was. The entry
-// is held open (sharing everything, a final link not followed) so that the attribute is read and
-// restored on the same entry; a folder cannot be opened this way and is never touched. The
-// attribute belongs to the file, not to the name: when other hard links keep the file, it is put
-// back after the delete too, through the handle that still holds the file.
+// Clears the read-only attribute, deletes, and restores the attribute through the open handle
+// when the file remains (the delete failed, or other hard links keep it). Never opens a folder.
 bool remove_read_only_file(const std::wstring& path) {
     const OwnedHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -106,10 +102,8 @@ std::optional<DWORD> attributes_following_links(const std::wstring& path) {
     if (const auto information = information_following_links(path)) {
         return information->dwFileAttributes;
     }
-    // Some entries exist but refuse to be opened (a locked system file, an app execution alias);
-    // their own attributes are the answer as long as they are not links, whose target could not
-    // be reached. The find data carries the reparse tag that tells the two apart. A wildcard in
-    // the name would make the search find some other entry.
+    // An entry that cannot be opened (a locked system file) answers with its find data, unless it
+    // is a link. A wildcard in the name would match other entries.
     const std::size_t name_start = path.find_last_of(L"\\/") + 1;
     if (path.find_first_of(L"*?", name_start) != std::wstring::npos) {
         return std::nullopt;
@@ -190,8 +184,7 @@ Result<void> create_verbatim_folders(const std::filesystem::path& folder) {
 
 } // namespace
 
-// std::filesystem::create_directories of mingw's library reports C library error numbers, which
-// FormatMessage would describe as unrelated Windows errors; the Windows calls give their own.
+// Not std::filesystem::create_directories: mingw's reports errno values, not Windows error codes.
 Result<void> create_folders(const std::filesystem::path& folder) {
     const std::wstring verbatim = verbatim_path(folder.native());
     if (verbatim.empty()) {
@@ -213,8 +206,8 @@ Result<void> remove_file(const std::filesystem::path& path) {
     if (first_error != ERROR_ACCESS_DENIED) {
         return Error{error_text(static_cast<int>(first_error))};
     }
-    // Access denied also comes from the read-only attribute and from a file that is still open
-    // with shared delete access; removal by disposition gets past both and nothing else.
+    // Access denied also means a read-only file or one open with shared delete access; removal
+    // by disposition handles both.
     switch (remove_by_disposition(wide)) {
     case Disposition::Removed:
         return {};
@@ -265,8 +258,7 @@ std::string path_to_text(const std::filesystem::path& path) {
 SystemPath system_path_from_text(std::string_view text) {
     std::wstring units = to_wide(text);
     std::wstring verbatim = verbatim_path(units);
-    // A path the system cannot take (one with a NUL) stays as it is, for each file operation to
-    // refuse with the system's error for an invalid name.
+    // A path with a NUL stays as it is, for the file operations to refuse.
     return verbatim.empty() ? units : verbatim;
 }
 

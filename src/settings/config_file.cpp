@@ -16,9 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program's saves already run one after another on the task runner's serial queue, in the
-// order Save was pressed. replace_file is not safe against a second writer of the same file, so
-// the lock keeps that so for any other caller too.
+// replace_file is not safe against a concurrent writer of the same file.
 std::mutex save_mutex;
 
 } // namespace
@@ -68,8 +66,7 @@ Result<void> save_config(const AppConfig& config) {
             return Error{path.error()};
         }
         const std::string text = config_to_text(config);
-        // The next start would not read a larger file, so writing it would lose the settings
-        // saved before for good.
+        // The next start would not read a larger file.
         if (text.size() > largest_settings_file) {
             return Error{"The settings are larger than 1 MiB and would not be read back"};
         }
