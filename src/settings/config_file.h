@@ -13,7 +13,7 @@ namespace vantory {
 Result<std::filesystem::path> config_file_path_creating_folder();
 
 // The largest settings file that is read or written, so a huge file cannot stall the start.
-inline constexpr std::size_t largest_settings_file = 1024 * 1024;
+inline constexpr std::size_t largest_settings_file = std::size_t{1024} * 1024;
 
 // The saved settings, or the defaults when the file is missing, invalid, not a regular file or
 // larger than largest_settings_file. Never fails.
