@@ -10,7 +10,7 @@
 
 namespace vantory::platform {
 
-// Owns a handle that CloseHandle closes (a file, a folder, a process) and closes it when it goes.
+// Owns a handle from CreateFileW (INVALID_HANDLE_VALUE for none) and closes it when it goes.
 class OwnedHandle {
 public:
     explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
