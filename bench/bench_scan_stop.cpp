@@ -89,7 +89,7 @@ void BM_StopLatency(benchmark::State& state) {
         std::stop_source source;
         Clock::time_point returned;
         std::size_t count = 0;
-        std::vector<vantory::FileInfo> list;
+        vantory::FileList list;
         std::thread worker([&] {
             auto result = vantory::scan_directory(root, "*", source.get_token());
             returned = Clock::now(); // before the list is counted or freed
@@ -124,7 +124,7 @@ void BM_FullScanOfAMillionFiles(benchmark::State& state) {
     const std::string root = million_files().root();
     for (auto _ : state) {
         auto result = vantory::scan_directory(root, "*");
-        benchmark::DoNotOptimize(result.value().data());
+        benchmark::DoNotOptimize(result.value().record_order().data());
         state.counters["entries"] = static_cast<double>(result.value().size());
     }
 }

@@ -90,7 +90,7 @@ void TaskRunner::Outlet::close() {
 
 void TaskRunner::start_job(std::list<RunningJob>& jobs, ScanId id,
                            std::function<Message(std::stop_token)> work,
-                           std::function<Message(std::string)> failed) {
+                           const std::function<Message(std::string)>& failed) {
     std::lock_guard lock(scans_mutex_);
     reap_finished(jobs);
     // A newer job makes every older one of its kind pointless: its result would be dropped.
@@ -188,7 +188,7 @@ std::optional<Message> TaskRunner::check(RootCheckTask task, std::chrono::millis
         bool abandoned = false;
     };
     auto handover = std::make_shared<Handover>();
-    auto failed = [check = task.check, root = task.root](std::string reason) -> Message {
+    auto failed = [check = task.check, root = task.root](const std::string& reason) -> Message {
         return RootChecked{check, root, status::scan_error(reason)};
     };
     // Captures nothing of the runner, which the thread may outlive.
