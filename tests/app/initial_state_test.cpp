@@ -13,28 +13,28 @@ using testing::TempTree;
 class InitialStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!folders.redirected()) {
+        if (!folders_.redirected()) {
             GTEST_SKIP() << testing::not_redirected_reason;
         }
     }
-    TempTree home;
-    TempTree config_home;
-    testing::ScopedUserFolders folders{config_home.root(), home.root()};
+    TempTree home_;
+    TempTree config_;
+    testing::ScopedUserFolders folders_{config_.root(), home_.root()};
 };
 
 TEST_F(InitialStateTest, WithoutSettingsFileStartsInHomeWithDefaults) {
     App app = initial_state();
 
     App expected;
-    expected.scan_path = folders.home_text();
-    expected.status = "Welcome! Ready to scan: " + folders.home_text();
+    expected.scan_path = folders_.home_text();
+    expected.status = "Welcome! Ready to scan: " + folders_.home_text();
     expected.settings_filter = "*";
     EXPECT_EQ(app, expected);
-    EXPECT_FALSE(std::filesystem::exists(config_home.at("vantory/settings.json")));
+    EXPECT_FALSE(std::filesystem::exists(config_.at("vantory/settings.json")));
 }
 
 TEST_F(InitialStateTest, SavedSettingsFillConfigDraftsOrderAndFolderWithoutChecks) {
-    config_home.file("vantory/settings.json", R"({
+    config_.file("vantory/settings.json", R"({
   "scan_filter": "*.jpg",
   "unit": "GB",
   "default_path": "D:\\Data",
@@ -58,11 +58,11 @@ TEST_F(InitialStateTest, SavedSettingsFillConfigDraftsOrderAndFolderWithoutCheck
 
 TEST_F(InitialStateTest, DamagedSettingsFileGivesDefaultsAndIsLeftAlone) {
     const std::string damaged = R"({"scan_filter": "*.jpg", "unit": "gb"})";
-    config_home.file("vantory/settings.json", damaged);
+    config_.file("vantory/settings.json", damaged);
     App app = initial_state();
     EXPECT_EQ(app.config, AppConfig{});
-    EXPECT_EQ(app.scan_path, folders.home_text());
-    EXPECT_EQ(testing::read_file(config_home.at("vantory/settings.json")), damaged);
+    EXPECT_EQ(app.scan_path, folders_.home_text());
+    EXPECT_EQ(testing::read_file(config_.at("vantory/settings.json")), damaged);
 }
 
 } // namespace
