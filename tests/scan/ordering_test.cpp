@@ -41,11 +41,9 @@ TEST(SortFiles, ComparesUnsignedBytesWhereverThePathsFirstDiffer) {
         {"/", ""}, {"/sixteen-bytes-/", "/tail.txt"}};
     for (const auto& [prefix, suffix] : prefix_and_suffix) {
         SCOPED_TRACE(prefix);
+        // Named in the capture: clang 14, which clang-tidy uses, cannot capture a binding.
         const auto path = [&head = prefix, &tail = suffix](const std::string& middle) {
-            std::string whole = head;
-            whole += middle;
-            whole += tail;
-            return whole;
+            return head + middle + tail;
         };
         const std::vector<FileInfo> list{file(path("\xC3\xA9")), file(path("\x7F")),
                                          file(path("z")), file(path("a"))};

@@ -98,7 +98,7 @@ TEST_F(ConfigFile, WriteFailingPartWayKeepsTheOldFileWhole) {
     Result<void> saved;
     {
         FileSizeLimit limit(1024);
-        saved = save_config(config_with_filter(std::string(64 * 1024, 'x')));
+        saved = save_config(config_with_filter(std::string(std::size_t{64} * 1024, 'x')));
     }
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error(), "File too large (os error 27)");
