@@ -124,7 +124,7 @@ void BM_FullScanOfAMillionFiles(benchmark::State& state) {
     const std::string root = million_files().root();
     for (auto _ : state) {
         auto result = vantory::scan_directory(root, "*");
-        benchmark::DoNotOptimize(result.value());
+        benchmark::DoNotOptimize(result.value().record_order().data());
         state.counters["entries"] = static_cast<double>(result.value().size());
     }
 }

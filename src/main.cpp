@@ -22,7 +22,7 @@ int main(int, char* argv[]) {
 
     vantory::ui::DesktopDefaultHandler default_handler;
     vantory::ui::AppShell shell(default_handler);
-    QObject::connect(&shell, &vantory::ui::AppShell::exitRequested, &*app,
+    QObject::connect(&shell, &vantory::ui::AppShell::exit_requested, &*app,
                      [](int status) { QCoreApplication::exit(status); });
     shell.window().show();
     return QApplication::exec();

@@ -5,8 +5,8 @@
 
 namespace vantory {
 
-// Removes the file (never a folder) at the entry's system path. Gives the entry back on
-// success, else the system's error text.
+// Removes the file (never a folder) at the entry's system path; gives the entry back, or the
+// system's error text.
 Result<EntryPath> delete_file(EntryPath entry);
 
 } // namespace vantory

@@ -6,9 +6,8 @@
 
 namespace vantory {
 
-// The entry a row's button acts on: its path text, which the status line names, and the
-// system's own path of that same entry, which the file actions use. Two entries can share a
-// text when a name is not valid text; never a system path.
+// The entry a row's button acts on: its UTF-8 path text, shown to the user, and its system path,
+// used by the file actions. Names that are not valid UTF-8 can share a text, never a system path.
 struct EntryPath {
     std::string text;
     platform::SystemPath system;

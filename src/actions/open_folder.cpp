@@ -13,17 +13,15 @@ namespace {
 
 std::optional<fs::path> parent_of_plain_path(const fs::path& path) {
     fs::path entry = path;
-    // "/data/photos/" names the folder photos, as the file manager user reads it; drop the
-    // trailing separators so the parent is /data, not photos itself.
+    // Trailing separators dropped: the parent of "/data/photos/" is /data.
     while (!entry.has_filename() && entry.has_relative_path()) {
         entry = entry.parent_path();
     }
     if (!entry.has_relative_path()) {
         return std::nullopt; // empty, or only a root such as "/", "C:\" or "C:"
     }
-    // A bare relative name has the empty path as its parent. It must not count as having no
-    // parent: the entry itself would then go to the default handler, which for a file means
-    // launching it instead of showing where it lies.
+    // A bare name's parent is the empty path (the working folder), never nothing: otherwise the
+    // file itself would be opened.
     return entry.parent_path();
 }
 
@@ -31,8 +29,7 @@ std::optional<fs::path> parent_of_plain_path(const fs::path& path) {
 
 std::optional<fs::path> parent_folder(const fs::path& path) {
 #ifdef _WIN32
-    // The verbatim prefix is no folder of its own: the parent is found on the plain form and
-    // given the prefix back, so "\\?\C:\" has no parent, like "C:\".
+    // The parent is found on the plain form and given the prefix back, so "\\?\C:\" has no parent.
     if (platform::is_verbatim(path.native())) {
         const std::optional<fs::path> parent =
             parent_of_plain_path(platform::without_verbatim_prefix(path.native()));
@@ -55,8 +52,7 @@ fs::path shell_form(const fs::path& path) {
 
 fs::path against_working_folder(const fs::path& path) {
 #ifdef _WIN32
-    // Absolute by its making; mingw's std::filesystem does not know the prefix and would take
-    // "\\?\C:\x" for a path below the current drive.
+    // Absolute already; mingw's std::filesystem would take "\\?\C:\x" as relative to the drive.
     if (platform::is_verbatim(path.native())) {
         return path;
     }

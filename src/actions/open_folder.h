@@ -9,17 +9,15 @@ namespace vantory {
 // path or a bare root.
 std::optional<std::filesystem::path> parent_folder(const std::filesystem::path& path);
 
-// The path made absolute against the program's working folder; the empty path stands for that
-// folder itself. A file manager cannot open a relative file URL. When the working folder cannot
-// be found the path is given back as it is.
+// The path made absolute against the working folder (the empty path is the working folder), since
+// a file manager cannot open a relative URL; unchanged when the working folder is unknown.
 std::filesystem::path against_working_folder(const std::filesystem::path& path);
 
-// The form of a system path to hand to the file manager: on Windows without the verbatim prefix
-// wherever the plain form names the same folder, so the user meets the path as typed.
+// The path to hand to the file manager: on Windows without the verbatim prefix where the plain
+// form names the same folder.
 std::filesystem::path shell_form(const std::filesystem::path& path);
 
-// Hands a path to the desktop's default handler (for a folder: the file manager). The window
-// implements it; tests use a recording fake.
+// Opens a path with the desktop's default handler (the file manager for a folder).
 class DefaultHandler {
 public:
     virtual ~DefaultHandler() = default;

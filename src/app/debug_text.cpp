@@ -37,7 +37,7 @@ std::string optional_text(const std::optional<std::string>& text) {
     return text ? "Some(" + in_quotes(*text) + ")" : "None";
 }
 
-template <class T> std::string result_text(const Result<T>& result, std::string ok_text) {
+template <class T> std::string result_text(const Result<T>& result, const std::string& ok_text) {
     if (!result.ok()) {
         return "Err(" + in_quotes(result.error()) + ")";
     }

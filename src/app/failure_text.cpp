@@ -6,7 +6,7 @@ namespace vantory {
 
 std::string failure_text(std::exception_ptr failure) {
     try {
-        std::rethrow_exception(failure);
+        std::rethrow_exception(std::move(failure));
     } catch (const std::bad_alloc&) {
         return "out of memory";
     } catch (const std::exception& e) {

@@ -98,7 +98,7 @@ void TaskRunner::Outlet::close() {
 
 void TaskRunner::start_job(std::list<RunningJob>& jobs, ScanId id,
                            std::function<Message(std::stop_token)> work,
-                           std::function<Message(std::string)> failed) {
+                           const std::function<Message(std::string)>& failed) {
     std::lock_guard lock(scans_mutex_);
     reap_finished(jobs);
     // A newer job makes every older one of its kind pointless: its result would be dropped.

@@ -95,7 +95,7 @@ private:
     // message for a failure.
     void start_job(std::list<RunningJob>& jobs, ScanId id,
                    std::function<Message(std::stop_token)> work,
-                   std::function<Message(std::string)> failed);
+                   const std::function<Message(std::string)>& failed);
     static void reap_finished(std::list<RunningJob>& jobs);
 
     std::shared_ptr<Outlet> outlet_;

@@ -1,5 +1,4 @@
-// The user's folders as the shell names them. A file of its own: the widget tests replace these
-// two functions when they link, since Windows has no environment variable that moves them.
+// The user's known folders. A file of its own so that the widget tests can link replacements.
 
 #include "platform/platform.h"
 #include "platform/windows_api.h"

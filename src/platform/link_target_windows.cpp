@@ -1,10 +1,10 @@
-// mingw's std::filesystem reads links with stat and has no read_symlink, so on Windows the system
-// itself resolves the chain: opening the path follows every symbolic link and junction, and the
-// handle knows the final path.
+// mingw's std::filesystem has no read_symlink, so the chain is resolved by opening the path and
+// asking the handle for its final path.
 
 #include "platform/link_target_windows.h"
 
 #include "platform/link_target.h"
+#include "platform/owned_handle_windows.h"
 #include "platform/platform.h"
 #include "platform/reparse_point.h"
 #include "platform/verbatim_path.h"
@@ -31,8 +31,7 @@ BOOL find_entry_attributes(const wchar_t* path, DWORD* attributes, DWORD* repars
     return TRUE;
 }
 
-// A link in the sense the listing gives it: only a symbolic link or a junction leads elsewhere.
-// Any other reparse point (a cloud placeholder, a deduplicated file) is the file itself.
+// A symbolic link or junction; other reparse points are files (see reparse_handling).
 bool is_link(const std::wstring& path) {
     DWORD attributes = 0;
     DWORD tag = 0;
@@ -48,31 +47,23 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+FileIdentity identity_in(const BY_HANDLE_FILE_INFORMATION& information) {
+    return {information.dwVolumeSerialNumber, information.nFileIndexHigh,
+            information.nFileIndexLow};
+}
+
 std::optional<FileIdentity> identity_of(HANDLE file) {
     BY_HANDLE_FILE_INFORMATION information{};
     if (GetFileInformationByHandle(file, &information) == FALSE) {
         return std::nullopt;
     }
-    return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                        information.nFileIndexLow};
+    return identity_in(information);
 }
 
-// No access rights asked: enough to learn the path and who the file is, and not stopped by
-// sharing modes. Follows links.
-HANDLE open_to_query(const std::wstring& path) {
-    return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-// Whether `path` opens as the file `expected` is.
+// Whether `path` leads to the file `expected` is.
 bool names_file(const std::wstring& path, const FileIdentity& expected) {
-    const HANDLE file = open_to_query(path);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    const std::optional<FileIdentity> identity = identity_of(file);
-    CloseHandle(file);
-    return identity == expected;
+    const std::optional<BY_HANDLE_FILE_INFORMATION> information = information_following_links(path);
+    return information && identity_in(*information) == expected;
 }
 
 // The path of the open file in the form `volume_form` asks for; the system's error code when it
@@ -99,10 +90,8 @@ FinalPath final_path_of(HANDLE file, DWORD volume_form) {
     }
 }
 
-// A name of the open file that the file calls accept, tried in the forms the system knows: the
-// drive letter ("\\?\C:\…", "\\?\UNC\…"); the volume's GUID ("\\?\Volume{…}\…"), for a volume
-// without a letter; the device's own name ("\Device\…"), reached through "\\?\GLOBALROOT". A form
-// is taken only when it opens as the same file: a name that leads elsewhere would be written.
+// A path of the open file, tried as drive letter, volume GUID, then NT device path; a form is
+// taken only when it opens the same file.
 Result<fs::path> name_of(HANDLE file) {
     const std::optional<FileIdentity> identity = identity_of(file);
     if (!identity) {
@@ -142,15 +131,12 @@ Result<fs::path> link_target(const fs::path& path) {
     if (verbatim.empty() || !is_link(verbatim)) {
         return path;
     }
-    const HANDLE file = open_to_query(verbatim);
-    if (file == INVALID_HANDLE_VALUE) {
-        // A link to nothing: writing through it fails the same way, and a move refuses to put a
-        // file where the link stands, so the link stays.
+    const OwnedHandle file = open_following_links(verbatim);
+    if (!file.is_open()) {
+        // A dangling link: the save then fails without replacing it.
         return path;
     }
-    Result<fs::path> name = name_of(file);
-    CloseHandle(file);
-    return name;
+    return name_of(file.get());
 }
 
 } // namespace vantory::platform

@@ -1,9 +1,7 @@
 #pragma once
 
-// Windows only: the system calls through which link_target learns whether an entry is a link and
-// where it leads. The program always uses the system's own; a test puts in answers that it
-// cannot make wine or a local disk give (a link whose final path the system cannot name), and
-// puts the system's own back when it is done.
+// Windows only: the system calls link_target uses, replaceable so that tests can inject failures
+// that wine or a local disk cannot produce.
 
 #include "platform/windows_api.h"
 

@@ -36,7 +36,7 @@ PathKind path_kind(const std::string& path);
 // the UTF-16 command line, since `argv` there is in the ANSI code page).
 std::vector<std::string> command_line_arguments(int argc, char** argv);
 
-// A native path as UTF-8 text; sequences with no text form become U+FFFD.
+// A native path as UTF-8; ill-formed sequences become U+FFFD.
 std::string path_to_text(const std::filesystem::path& path);
 
 } // namespace vantory::platform

@@ -19,9 +19,8 @@ bool has_nul_byte(std::string_view path) {
     return path.find('\0') != std::string_view::npos;
 }
 
-// glibc declares the GNU strerror_r (returns the text) when _GNU_SOURCE is on, as g++ always
-// sets it; other C libraries have the POSIX one (fills the buffer, returns 0). These two
-// overloads accept whichever one the headers declare.
+// Accept both the GNU strerror_r (returns the text; g++ defines _GNU_SOURCE) and the POSIX one
+// (fills the buffer, returns 0).
 [[maybe_unused]] const char* described(int result, const char* buffer) {
     return result == 0 ? buffer : nullptr;
 }

@@ -1,3 +1,4 @@
+#include "platform/owned_handle_windows.h"
 #include "platform/platform.h"
 #include "platform/reparse_point.h"
 #include "platform/system_path.h"
@@ -45,84 +46,64 @@ bool is_unsupported(DWORD error) {
 // Marks the entry itself (a final link is not followed) for removal. Without
 // FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened, so a folder is never removed here.
 Disposition remove_by_disposition(const std::wstring& path) {
-    HANDLE handle =
+    const OwnedHandle file(
         CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.is_open()) {
         return Disposition::Refused;
     }
     DispositionInfoEx disposition{disposition_delete | disposition_posix_semantics |
                                   disposition_ignore_readonly_attribute};
-    const BOOL marked = SetFileInformationByHandle(handle, file_disposition_info_ex, &disposition,
-                                                   sizeof disposition);
-    const DWORD error = marked != FALSE ? ERROR_SUCCESS : GetLastError();
-    CloseHandle(handle);
-    if (marked != FALSE) {
+    if (SetFileInformationByHandle(file.get(), file_disposition_info_ex, &disposition,
+                                   sizeof disposition) != FALSE) {
         return Disposition::Removed;
     }
-    return is_unsupported(error) ? Disposition::Unsupported : Disposition::Refused;
+    return is_unsupported(GetLastError()) ? Disposition::Unsupported : Disposition::Refused;
 }
 
-// Where the system cannot ignore the read-only attribute itself: take the attribute away, delete,
-// and put it back when the delete still fails, so a file that stays is left as it was. The entry
-// is held open (sharing everything, a final link not followed) so that the attribute is read and
-// restored on the same entry; a folder cannot be opened this way and is never touched. The
-// attribute belongs to the file, not to the name: when other hard links keep the file, it is put
-// back after the delete too, through the handle that still holds the file.
+// Clears the read-only attribute, deletes, and restores the attribute through the open handle
+// when the file remains (the delete failed, or other hard links keep it). Never opens a folder.
 bool remove_read_only_file(const std::wstring& path) {
-    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    const OwnedHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                       nullptr));
+    if (!file.is_open()) {
         return false;
     }
     FILE_BASIC_INFO basic{};
     const bool read_only =
-        GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) != FALSE &&
+        GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) != FALSE &&
         (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0 &&
         (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     if (!read_only) {
-        CloseHandle(handle);
         return false;
     }
     BY_HANDLE_FILE_INFORMATION identity{};
     const bool has_other_names =
-        GetFileInformationByHandle(handle, &identity) != FALSE && identity.nNumberOfLinks > 1;
+        GetFileInformationByHandle(file.get(), &identity) != FALSE && identity.nNumberOfLinks > 1;
     const DWORD original = basic.FileAttributes;
     // Zero would mean "leave the attributes unchanged"; NORMAL is the empty set.
     const DWORD writable = original & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
     basic.FileAttributes = writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL;
-    bool removed = false;
-    if (SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) != FALSE) {
-        removed = DeleteFileW(path.c_str()) != FALSE;
-        if (!removed || has_other_names) {
-            basic.FileAttributes = original;
-            SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
-        }
+    if (SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic) == FALSE) {
+        return false;
     }
-    CloseHandle(handle);
+    const bool removed = DeleteFileW(path.c_str()) != FALSE;
+    if (!removed || has_other_names) {
+        basic.FileAttributes = original;
+        SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic);
+    }
     return removed;
 }
 
-// Attributes of what the path names after following links: opening the entry resolves every
-// link, and the handle's information describes the final target.
+// Attributes of what the path leads to after every link.
 std::optional<DWORD> attributes_following_links(const std::wstring& path) {
-    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        BY_HANDLE_FILE_INFORMATION information{};
-        const BOOL read = GetFileInformationByHandle(handle, &information);
-        CloseHandle(handle);
-        if (read != FALSE) {
-            return information.dwFileAttributes;
-        }
-        return std::nullopt;
+    if (const auto information = information_following_links(path)) {
+        return information->dwFileAttributes;
     }
-    // Some entries exist but refuse to be opened (a locked system file, an app execution alias);
-    // their own attributes are the answer as long as they are not links, whose target could not
-    // be reached. The find data carries the reparse tag that tells the two apart. A wildcard in
-    // the name would make the search find some other entry.
+    // An entry that cannot be opened (a locked system file) answers with its find data, unless it
+    // is a link. A wildcard in the name would match other entries.
     const std::size_t name_start = path.find_last_of(L"\\/") + 1;
     if (path.find_first_of(L"*?", name_start) != std::wstring::npos) {
         return std::nullopt;
@@ -203,8 +184,7 @@ Result<void> create_verbatim_folders(const std::filesystem::path& folder) {
 
 } // namespace
 
-// std::filesystem::create_directories of mingw's library reports C library error numbers, which
-// FormatMessage would describe as unrelated Windows errors; the Windows calls give their own.
+// Not std::filesystem::create_directories: mingw's reports errno values, not Windows error codes.
 Result<void> create_folders(const std::filesystem::path& folder) {
     const std::wstring verbatim = verbatim_path(folder.native());
     if (verbatim.empty()) {
@@ -226,8 +206,8 @@ Result<void> remove_file(const std::filesystem::path& path) {
     if (first_error != ERROR_ACCESS_DENIED) {
         return Error{error_text(static_cast<int>(first_error))};
     }
-    // Access denied also comes from the read-only attribute and from a file that is still open
-    // with shared delete access; removal by disposition gets past both and nothing else.
+    // Access denied also means a read-only file or one open with shared delete access; removal
+    // by disposition handles both.
     switch (remove_by_disposition(wide)) {
     case Disposition::Removed:
         return {};
@@ -278,8 +258,7 @@ std::string path_to_text(const std::filesystem::path& path) {
 SystemPath system_path_from_text(std::string_view text) {
     std::wstring units = to_wide(text);
     std::wstring verbatim = verbatim_path(units);
-    // A path the system cannot take (one with a NUL) stays as it is, for each file operation to
-    // refuse with the system's error for an invalid name.
+    // A path with a NUL stays as it is, for the file operations to refuse.
     return verbatim.empty() ? units : verbatim;
 }
 

@@ -4,11 +4,9 @@
 
 namespace vantory::platform {
 
-// What a listing does with an entry whose find data carries these attributes and, for a reparse
-// point, this tag. Links are followed: only symbolic links and mount points (junctions) lead
-// elsewhere. Every other reparse point (cloud placeholders, deduplicated or compressed system
-// files, app execution aliases, Unix sockets) is an entry in its own right that the find data
-// already describes; opening it could fail, or fetch a file from the network, for nothing.
+// Whether a listing follows an entry with these attributes and reparse tag: only symbolic links
+// and junctions are followed. Other reparse points (cloud placeholders, deduplicated files) are
+// described by their find data; opening them could fail or download the file.
 enum class ReparseHandling { UseFindData, FollowLink };
 
 // The system's values, spelled out so the rule is the same on every platform and testable.

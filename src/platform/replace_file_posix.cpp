@@ -71,8 +71,7 @@ Result<void> write_all(int descriptor, std::string_view content) {
     return {};
 }
 
-// The rename itself lives in the folder's entry list; syncing the folder makes it survive a
-// power cut. A failure here does not undo the replacement, so it is not reported.
+// Makes the rename durable; a failure is not reported, since the file is replaced already.
 void sync_folder(const fs::path& folder) {
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
@@ -100,8 +99,7 @@ Result<void> write_from_start(int descriptor, std::string_view bytes) {
     return {};
 }
 
-// The whole file from its start. `read_refused` is why the descriptor was not opened for
-// reading, 0 when it was.
+// The whole file. `read_refused` is the errno that kept it from being opened for reading, or 0.
 Result<std::string> read_from_start(int descriptor, int read_refused) {
     const int flags = fcntl(descriptor, F_GETFL);
     if (read_refused != 0 || flags < 0 || (flags & O_ACCMODE) != O_RDWR) {
@@ -139,9 +137,8 @@ Result<void> cut_to(int descriptor, std::size_t length) {
     return {};
 }
 
-// Makes sure the disk has room for the first `length` bytes of the file before any of them is
-// written, so that a full disk shows up while the old text is still whole. A file system that
-// cannot reserve room is written without.
+// Reserves disk space for `length` bytes so that a full disk shows up before the old text is
+// overwritten; skipped where the file system cannot reserve.
 Result<void> reserve(int descriptor, std::size_t length) {
     if (length == 0) {
         return {};
@@ -153,26 +150,23 @@ Result<void> reserve(int descriptor, std::size_t length) {
     return Error{error_text(code)};
 }
 
-// Puts the old text back after a failed write in place: the same bytes from the start, the same
-// length. The old text fits in the room it had, so this works on a full disk too.
+// Puts the old text back after a failed write in place; it fits the room it had, even on a
+// full disk.
 Result<void> put_back(int descriptor, std::string_view old_bytes) {
     Result<void> restored = write_from_start(descriptor, old_bytes);
     if (restored.ok()) {
         restored = cut_to(descriptor, old_bytes.size());
     }
-    // Whoever reads the file now reads the old text; a flush that fails again adds nothing to
-    // the failure already reported.
+    // A failing flush here adds nothing to the failure already reported.
     if (restored.ok()) {
         flush(descriptor);
     }
     return restored;
 }
 
-// What a plain write does: the file keeps its inode, and with it its owner, permissions, links
-// and everything else. Unlike a plain write it is never emptied first: the room for the new text
-// is reserved, the new text written over the old, flushed, and only then is the file cut to the
-// new length. Any failure puts the old text back before it is reported, so the file ends holding
-// the old text or the new one whole. A crash half way can still leave a mix.
+// Writes over the file, keeping its inode and so its owner, mode, ACLs, extended attributes and
+// links. The new text is flushed before the file is cut to length, and the old text is put back
+// on any failure; only a crash half way can leave a mix.
 Result<void> write_regular_in_place(Descriptor& file, int read_refused, std::string_view content) {
     const Result<std::string> old_bytes = read_from_start(file.get(), read_refused);
     if (!old_bytes.ok()) {
@@ -205,11 +199,9 @@ Result<void> write_regular_in_place(Descriptor& file, int read_refused, std::str
     return file.close_reporting();
 }
 
-// A device or pipe has no old text to keep and nothing to flush to a disk of its own; it takes
-// the bytes as a plain write gives them.
+// A device or pipe gets a plain write.
 Result<void> write_to_device(Descriptor& file, std::string_view content) {
-    // It was opened without blocking, so that a FIFO without a reader failed at once; writing
-    // blocks.
+    // Opened with O_NONBLOCK so that a FIFO without a reader fails at once; writing blocks.
     const int flags = fcntl(file.get(), F_GETFL);
     if (flags < 0 || fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         return Error{error_text(errno)};
@@ -225,16 +217,13 @@ Result<void> write_in_place(Descriptor& file, bool regular, int read_refused,
                    : write_to_device(file, content);
 }
 
-// Whether a temporary file that could not be made rules out writing in place too: when the disk
-// is full, the save would give up the all-or-nothing replacement for a write that most likely
-// fails as well.
+// Whether the error that kept a temporary file from being created would fail a write in place too.
 bool rules_out_writing_in_place(int code) {
     return code == ENOSPC || code == EDQUOT;
 }
 
-// A file in `folder` that has no name until it is given one (Linux's O_TMPFILE): a save ended
-// while writing it leaves nothing behind. -1 with errno set where the system or the file system
-// has no such files.
+// An unnamed file in `folder` (O_TMPFILE), which a crash cannot leave behind; -1 with errno set
+// where unsupported.
 int open_unnamed(const fs::path& folder, mode_t mode) {
 #ifdef O_TMPFILE
     return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -246,9 +235,8 @@ int open_unnamed(const fs::path& folder, mode_t mode) {
 #endif
 }
 
-// Gives an unnamed file a temporary name beside the target, through /proc: linking it by its
-// descriptor alone (AT_EMPTY_PATH) needs a capability an ordinary user lacks. Nothing when that
-// cannot be done.
+// Gives an unnamed file a temporary name beside the target through /proc (AT_EMPTY_PATH needs
+// CAP_DAC_READ_SEARCH); nothing on failure.
 std::optional<fs::path> name_unnamed(int descriptor, const fs::path& target) {
     const std::string by_descriptor = "/proc/self/fd/" + std::to_string(descriptor);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -266,11 +254,9 @@ std::optional<fs::path> name_unnamed(int descriptor, const fs::path& target) {
 
 enum class Naming { Unnamed, Named };
 
-// Makes a fresh file beside the target, gives it the old file's owner, group and permissions
-// when there is an old file, writes `content` into it, flushes it to the disk and leaves it
-// under a temporary name, which it answers. An error ends the save. Nothing when no such file
-// can be made: for Naming::Named the caller then writes in place; for Naming::Unnamed it tries
-// a named file, which meets the same refusals or works where an unnamed one cannot.
+// Creates a file beside the target with the old file's owner, group and mode, writes and flushes
+// `content`, and gives its temporary name. Nothing when no such file can be created, so the
+// caller tries a named file or writes in place; an error ends the save.
 std::optional<Result<fs::path>> write_fresh_file(const fs::path& target,
                                                  const struct stat* existing,
                                                  std::string_view content, Naming naming) {
@@ -341,15 +327,14 @@ std::optional<Result<fs::path>> write_fresh_file(const fs::path& target,
     return Result<fs::path>(temporary);
 }
 
-// Whether a rename refused with `code` still leaves a plain write possible: a bind-mounted file
-// (containers, sandboxed packages) is a mount point, which no rename may replace (EBUSY), and
-// some file systems refuse a rename that would cross from one mount to another (EXDEV).
+// Whether a refused rename still allows a write in place: a bind-mounted file (EBUSY) or a
+// rename across mounts (EXDEV).
 bool rename_refused_where_a_write_works(int code) {
     return code == EBUSY || code == EXDEV;
 }
 
-// The atomic way: a fresh file beside the target takes the target's place in one rename.
-// Nothing when that cannot be done here: the caller then writes in place instead.
+// Renames a new file over the target; nothing when that cannot be done here, so the caller
+// writes in place.
 std::optional<Result<void>> replace_by_rename(const fs::path& target, const struct stat* existing,
                                               std::string_view content) {
     std::optional<Result<fs::path>> fresh =
@@ -376,9 +361,8 @@ std::optional<Result<void>> replace_by_rename(const fs::path& target, const stru
     return Result<void>();
 }
 
-// Opens the file for writing, and a regular file also for reading where the user may read it,
-// so that a write in place can keep the old text. `read_refused` becomes the reason a regular
-// file could only be opened for writing.
+// Opens the file for writing, and a regular file also for reading where allowed, so that a write
+// in place can keep the old text; `read_refused` gets the errno when reading is refused.
 int open_for_writing(const fs::path& path, bool regular, int& read_refused) {
     if (regular) {
         const int both = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
@@ -401,13 +385,9 @@ Result<void> replace_file(const fs::path& link_or_target, std::string_view conte
     const fs::path target = link_target(link_or_target).value();
     remove_leftovers(target);
 
-    // Opening the file for writing asks the system what a plain write would be told: a file the
-    // user may not write, a folder, a link loop all fail here, before anything changes. The
-    // file is not truncated yet. A regular file is opened as a plain write opens it: without
-    // O_NONBLOCK, a file under a lease (network file systems, file servers) would answer at
-    // once that it is busy rather than wait for the lease to break. Anything else is opened
-    // without blocking, so that a FIFO without a reader fails at once instead of holding the
-    // save for good.
+    // Opening for writing fails as a plain write would (no permission, a folder, a link loop)
+    // before anything changes. Only non-regular files get O_NONBLOCK: a FIFO without a reader
+    // then fails at once, while a regular file under a lease waits for it as a write would.
     struct stat seen {};
     const bool seen_regular = stat(link_or_target.c_str(), &seen) == 0 && S_ISREG(seen.st_mode);
     int read_refused = 0;
@@ -419,8 +399,7 @@ Result<void> replace_file(const fs::path& link_or_target, std::string_view conte
         if (std::optional<Result<void>> created = replace_by_rename(target, nullptr, content)) {
             return *created;
         }
-        // Never truncated on opening: a file that appeared meanwhile keeps its text until the
-        // new one is whole.
+        // Not truncated on opening, in case a file appeared meanwhile.
         Descriptor fresh(open(target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
         struct stat made {};
         if (!fresh.is_open() || fstat(fresh.get(), &made) != 0) {
@@ -433,8 +412,7 @@ Result<void> replace_file(const fs::path& link_or_target, std::string_view conte
     if (fstat(file.get(), &existing) != 0) {
         return Error{error_text(errno)};
     }
-    // A second name of the file would keep the old text after a rename; a device or pipe is
-    // not a file that a rename may replace.
+    // A rename would leave other hard links with the old text, and must not replace a device.
     const bool regular = S_ISREG(existing.st_mode);
     if (!regular || existing.st_nlink > 1) {
         return write_in_place(file, regular, read_refused, content);

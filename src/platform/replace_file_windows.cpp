@@ -1,5 +1,6 @@
 #include "platform/leftovers.h"
 #include "platform/link_target.h"
+#include "platform/owned_handle_windows.h"
 #include "platform/platform.h"
 #include "platform/replace_file.h"
 #include "platform/replace_step_windows.h"
@@ -17,27 +18,6 @@ namespace vantory::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Closes the handle it holds, whichever way a step ends.
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle() { close(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-
-    HANDLE get() const { return handle_; }
-    bool is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void close() {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-            handle_ = INVALID_HANDLE_VALUE;
-        }
-    }
-
-private:
-    HANDLE handle_;
-};
 
 Result<void> error_of(DWORD code) {
     return Error{error_text(static_cast<int>(code))};
@@ -67,8 +47,8 @@ Result<void> write_all(HANDLE handle, std::string_view content) {
     return {};
 }
 
-// A device or pipe has no old text to keep; it takes the bytes as a plain write gives them.
-Result<void> write_to_device(Handle& file, std::string_view content) {
+// A device or pipe gets a plain write.
+Result<void> write_to_device(OwnedHandle& file, std::string_view content) {
     Result<void> written = write_all(file.get(), content);
     if (written.ok() && FlushFileBuffers(file.get()) == FALSE) {
         written = last_error();
@@ -77,29 +57,26 @@ Result<void> write_to_device(Handle& file, std::string_view content) {
     return written;
 }
 
-// Opens the file for writing as a plain write would, and also for reading where the user may
-// read it, so that a write in place can keep the old text.
-HANDLE open_for_writing(const fs::path& path) {
+// Opens the file for writing, and also for reading where allowed, so that a write in place can
+// keep the old text.
+OwnedHandle open_for_writing(const fs::path& path) {
     constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE both = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (both != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) {
+    OwnedHandle both(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (both.is_open() || GetLastError() != ERROR_ACCESS_DENIED) {
         return both;
     }
-    return CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return OwnedHandle(CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-// Whether a temporary file that could not be made rules out writing in place too: when the disk
-// is full, the save would give up the all-or-nothing replacement for a write that most likely
-// fails as well.
+// Whether the error that kept a temporary file from being created would fail a write in place too.
 bool rules_out_writing_in_place(DWORD code) {
     return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL;
 }
 
-// The atomic way: a fresh file beside the target takes the target's place. ReplaceFileW gives
-// it the old file's attributes and security. Nothing when no fresh file may be made in the
-// folder: the caller then writes in place instead.
+// Moves a new file over the target with ReplaceFileW; nothing when no file may be created in
+// the folder, so the caller writes in place.
 std::optional<Result<void>> replace_by_move(const fs::path& target, bool exists,
                                             std::string_view content) {
     fs::path temporary;
@@ -120,7 +97,7 @@ std::optional<Result<void>> replace_by_move(const fs::path& target, bool exists,
     if (created == INVALID_HANDLE_VALUE) {
         return error_of(ERROR_FILE_EXISTS);
     }
-    Handle file(created);
+    OwnedHandle file(created);
 
     Result<void> written = write_all(file.get(), content);
     if (written.ok() && FlushFileBuffers(file.get()) == FALSE) {
@@ -141,8 +118,7 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
     if (link_or_target.empty()) {
         return error_of(ERROR_INVALID_NAME);
     }
-    // Verbatim already: the link itself, or the path the system resolved it to. A link that
-    // cannot be resolved is not written: replacing its path would put a plain file in its place.
+    // A link that cannot be resolved is not written, since a plain file would replace it.
     const Result<fs::path> resolved = link_target(link_or_target);
     if (!resolved.ok()) {
         return Error{resolved.error()};
@@ -150,10 +126,9 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
     const fs::path& target = resolved.value();
     remove_leftovers(target);
 
-    // Opening the file for writing asks the system what a plain write would be told: a
-    // read-only file, one the user may not write, a folder, a link loop all fail here, before
-    // anything changes. The file is not truncated yet.
-    Handle file(open_for_writing(link_or_target));
+    // Opening for writing fails as a plain write would (read-only, no permission, a folder, a
+    // link loop) before anything changes.
+    OwnedHandle file = open_for_writing(link_or_target);
     if (!file.is_open()) {
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_NOT_FOUND) {
@@ -162,10 +137,9 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
         if (std::optional<Result<void>> created = replace_by_move(target, false, content)) {
             return *created;
         }
-        // Never truncated on opening: a file that appeared meanwhile keeps its text until the
-        // new one is whole.
-        Handle fresh(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        // Not truncated on opening, in case a file appeared meanwhile.
+        OwnedHandle fresh(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!fresh.is_open()) {
             return last_error();
         }
@@ -176,8 +150,7 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
     if (GetFileInformationByHandle(file.get(), &information) == FALSE) {
         return last_error();
     }
-    // A second name of the file would keep the old text after a move; a device is not a file
-    // that a move may replace.
+    // A move would leave other hard links with the old text, and must not replace a device.
     if (GetFileType(file.get()) != FILE_TYPE_DISK) {
         return write_to_device(file, content);
     }
@@ -189,7 +162,7 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
     if (std::optional<Result<void>> replaced = replace_by_move(target, true, content)) {
         return *replaced;
     }
-    Handle again(open_for_writing(link_or_target));
+    OwnedHandle again = open_for_writing(link_or_target);
     if (!again.is_open()) {
         return last_error();
     }

@@ -19,8 +19,7 @@ bool exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// The old file keeps its write time under this name, so a name that another instance's clean-up
-// judges by age could lose it while it is the only copy of the old text.
+// A backup name, which the clean-up of temporary files never removes.
 std::wstring backup_beside(const std::wstring& target) {
     const std::filesystem::path path(target);
     return (path.parent_path() / backup_name(path.filename().native())).native();
@@ -45,24 +44,21 @@ Result<void> move_into_place(const std::wstring& target, const std::wstring& tem
         return error_of(error);
     }
     const std::wstring backup = backup_beside(target);
-    // With a backup name ReplaceFileW says where the old file is after each failure; without one,
-    // a failure half way leaves it under a name nobody knows, or gone.
+    // With a backup name, each ReplaceFileW failure says where the old file is.
     if (replace(target.c_str(), temporary.c_str(), backup.c_str()) != FALSE) {
         DeleteFileW(backup.c_str());
         return {};
     }
     const DWORD error = GetLastError();
-    // Half done: the new file still has its temporary name, and the old one either kept its name
-    // (1176) or is under the backup name with nothing at the target (1177). Either way the new
-    // file can take the target's name in one more rename.
+    // Half done: the old file kept its name (1176) or has the backup name (1177); either way one
+    // more move puts the new file in place.
     if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
         if (MoveFileExW(temporary.c_str(), target.c_str(), move_over) != FALSE) {
             DeleteFileW(backup.c_str());
             return {};
         }
     }
-    // The new text did not arrive: the old file goes back to its name if it left it. Only once a
-    // file stands at the target may the others go; until then each may be the only copy.
+    // Failed: put the old file back; delete the others only once a file stands at the target.
     if (!exists(target)) {
         MoveFileExW(backup.c_str(), target.c_str(), move_over);
     }

@@ -17,14 +17,19 @@ struct Error {
 // Either a value or an Error. Errors from the environment travel as values, never as exceptions.
 template <class T> class Result {
 public:
+    // Implicit, so that a function returns a value or an Error as it is.
+    // NOLINTBEGIN(google-explicit-constructor)
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    // Anything the value can be made of, so a Result<FileList> takes the entries it holds.
+    // Anything the value can be made of, so a Result<FileList> takes the entries it holds. The
+    // constraint keeps it from hiding the copy and move constructors, which the check misses.
     template <class U>
     requires(std::is_constructible_v<T, U> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
              !std::is_same_v<std::remove_cvref_t<U>, Error> &&
-             !std::is_same_v<std::remove_cvref_t<U>, Result>) Result(U&& value)
+             !std::is_same_v<std::remove_cvref_t<U>, Result>)
+        Result(U&& value) // NOLINT(bugprone-forwarding-reference-overload)
         : state_(std::in_place_index<0>, std::forward<U>(value)) {}
     Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+    // NOLINTEND(google-explicit-constructor)
 
     bool ok() const { return state_.index() == 0; }
     const T& value() const& { return std::get<0>(state_); }
@@ -42,6 +47,7 @@ private:
 template <> class Result<void> {
 public:
     Result() = default;
+    // NOLINTNEXTLINE(google-explicit-constructor): as above
     Result(Error error) : error_(std::move(error)), failed_(true) {}
 
     bool ok() const { return !failed_; }

@@ -8,11 +8,8 @@
 
 namespace vantory::platform {
 
-// The calls through which a save flushes its file to the disk, renames it over the old one, and,
-// when it writes the old file in place, reserves the room, writes and cuts it to its length. The
-// program always uses the system's own. A test puts in answers that it cannot make a working
-// disk give (a flush that fails, a rename refused for a bind-mounted file, a disk that fills up
-// half way), and puts the system's own back when it is done.
+// The system calls of a save, replaceable so that tests can inject failures a working disk does
+// not give (a failed fsync, a rename refused on a bind mount, a disk full half way).
 struct SaveSystemCalls {
     int (*flush)(int descriptor) = ::fsync;
     int (*rename)(const char* from, const char* to) = ::rename;

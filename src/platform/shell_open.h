@@ -1,7 +1,6 @@
 #pragma once
 
-// Windows only: hands a path the Win32 rules would rewrite (a verbatim one) to the shell, which
-// Qt's URL route cannot carry.
+// Windows only: opens a verbatim path with the shell, which Qt's URL route cannot carry.
 
 #include <string>
 

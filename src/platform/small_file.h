@@ -7,10 +7,8 @@
 
 namespace vantory::platform {
 
-// The whole content of the regular file at `path` (links followed) when it holds at most
-// `most_bytes` bytes. Nothing for anything else, without waiting on it: a missing or unreadable
-// file, a folder, a FIFO or a device (reading one can wait for ever), a larger file (reading it
-// all can take as long as the disk needs).
+// The content of the regular file at `path` (links followed) when it holds at most `most_bytes`
+// bytes; nothing otherwise. FIFOs and devices are never opened for reading, since that can block.
 std::optional<std::string> read_small_file(const std::filesystem::path& path,
                                            std::size_t most_bytes);
 

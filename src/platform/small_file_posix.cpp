@@ -34,10 +34,8 @@ std::optional<std::string> read_up_to(int descriptor, std::size_t count) {
 
 std::optional<std::string> read_small_file(const std::filesystem::path& path,
                                            std::size_t most_bytes) {
-    // The kind is asked before opening: opening a FIFO for reading waits for a writer. A regular
-    // file is then opened as a plain read opens it, without O_NONBLOCK, which would make a file
-    // under a lease (file servers, network file systems) fail at once instead of waiting for the
-    // lease to break.
+    // stat first, since opening a FIFO blocks until a writer comes; no O_NONBLOCK, which would
+    // fail on a file under a lease instead of waiting for it.
     struct stat seen {};
     if (stat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) ||
         static_cast<std::uintmax_t>(seen.st_size) > most_bytes) {
@@ -47,7 +45,7 @@ std::optional<std::string> read_small_file(const std::filesystem::path& path,
     if (descriptor < 0) {
         return std::nullopt;
     }
-    // The file opened must be the one asked about: another may have taken its name meanwhile.
+    // The name may have been given to another file meanwhile.
     struct stat opened {};
     std::optional<std::string> bytes;
     if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&

@@ -1,3 +1,4 @@
+#include "platform/owned_handle_windows.h"
 #include "platform/small_file.h"
 #include "platform/verbatim_path.h"
 #include "platform/windows_api.h"
@@ -37,24 +38,23 @@ std::optional<std::string> read_small_file(const std::filesystem::path& path,
     }
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open. Opening a pipe or a device
     // does not wait; reading one can, so only a file on a disk is read.
-    const HANDLE file = CreateFileW(verbatim.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    const OwnedHandle file(CreateFileW(verbatim.c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.is_open()) {
         return std::nullopt;
     }
     std::optional<std::string> bytes;
     BY_HANDLE_FILE_INFORMATION information{};
     LARGE_INTEGER size{};
-    if (GetFileType(file) == FILE_TYPE_DISK &&
-        GetFileInformationByHandle(file, &information) != FALSE &&
+    if (GetFileType(file.get()) == FILE_TYPE_DISK &&
+        GetFileInformationByHandle(file.get(), &information) != FALSE &&
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-        GetFileSizeEx(file, &size) != FALSE &&
+        GetFileSizeEx(file.get(), &size) != FALSE &&
         static_cast<std::uint64_t>(size.QuadPart) <= most_bytes) {
         // One byte more than allowed tells a file that grew past the limit since.
-        bytes = read_up_to(file, most_bytes + 1);
+        bytes = read_up_to(file.get(), most_bytes + 1);
     }
-    CloseHandle(file);
     if (bytes && bytes->size() > most_bytes) {
         return std::nullopt;
     }

@@ -6,26 +6,22 @@
 
 namespace vantory::platform {
 
-// The name of a file a save writes beside `target_name` before it takes the target's place:
-// ".<target name>.<16 random hexadecimal digits>.tmp". Random rather than made of the process
-// id: instances in other PID namespaces (sandboxed packages) or on other machines sharing the
-// folder (a network home folder, a redirected roaming folder) can have the same id.
+// The name of the temporary file a save writes beside `target_name`:
+// ".<target name>.<16 random hexadecimal digits>.tmp". Random, since processes in other PID
+// namespaces or on other machines sharing the folder can have the same process id.
 SystemPath temporary_name(const SystemPath& target_name);
 
-// The name the old file takes on its way out while the new one takes its place (Windows):
-// ".<target name>.<16 random hexadecimal digits>.bak". Not a temporary name: the old file keeps
-// its old write time under it, so a clean-up judging by age would take it for a leftover of
-// long ago while the save may still need it to put the old file back.
+// The name of the backup ReplaceFileW moves the old file to (Windows):
+// ".<target name>.<16 random hexadecimal digits>.bak". Not a temporary name, so the clean-up,
+// which judges by write time, never removes an old file the save may still need.
 SystemPath backup_name(const SystemPath& target_name);
 
-// Whether `name` is a name temporary_name makes for `target_name`, or one of the earlier
-// ".<target name>.<process id>.<counter>.tmp" (decimal numbers); nothing else, so that a file
-// of the user's that only looks alike is never removed.
+// Whether `name` is a temporary name for `target_name`, in this form or the earlier
+// ".<target name>.<process id>.<counter>.tmp"; a user's file that only looks alike is not.
 bool is_temporary_name(const SystemPath& name, const SystemPath& target_name);
 
-// No save takes this long between making its temporary file and renaming it, so a temporary
-// file last written longer ago than this was left by a save that ended, and may be removed.
-// Whose it is cannot be told: another instance, on this machine or another, may be saving.
+// A temporary file last written longer ago than this is taken for the leftover of an ended save
+// and removed. A save stalled for longer loses its file, and then fails with the target intact.
 inline constexpr std::chrono::minutes leftover_age{10};
 
 } // namespace vantory::platform

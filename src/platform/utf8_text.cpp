@@ -63,9 +63,8 @@ void append_code_point_utf8(std::string& out, char32_t code_point) {
 }
 
 std::string utf16_to_utf8(std::u16string_view units) {
-    // ICU counts in 32 bits; the texts converted here are Windows paths and system messages,
-    // which stay far below that. The alias copies nothing, and the conversion writes U+FFFD for
-    // an unpaired surrogate.
+    // ICU lengths are 32-bit, far above any path or system message; an unpaired surrogate
+    // becomes U+FFFD.
     std::string out;
     icu::UnicodeString(false, units.data(), static_cast<std::int32_t>(units.size()))
         .toUTF8String(out);

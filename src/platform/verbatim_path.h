@@ -1,27 +1,21 @@
 #pragma once
 
-// Windows only. The Win32 layer rewrites every plain path before the file system sees it: a last
-// component loses its trailing dots and spaces, a middle one a single trailing dot, "nul" or
-// "aux.txt" become devices, and past 260 characters the path fails. A verbatim path
-// ("\\?\C:\…", "\\?\UNC\server\share\…") reaches the file system as it stands. Every file
-// operation of the program takes its path through verbatim_path, so a row always acts on the
-// entry it shows and a deep folder is listed like any other.
+// Windows only. Win32 normalises plain paths (trailing dots and spaces dropped, "nul" made a
+// device, a 260-character limit); a verbatim path ("\\?\C:\…") reaches the file system unchanged,
+// so every file operation of the program uses one.
 
 #include <string>
 #include <string_view>
 
 namespace vantory::platform {
 
-// The verbatim form of `path`: a path that is verbatim already ("\\?\", "\??\") is kept as it
-// is; any other is made absolute against the current folder, with the Win32 rules applied this
-// once, and given the prefix. A device path ("\\.\C:\x") is no exception: Win32 rewrites it
-// too, so it gets the rules once and "\\?\" in place of "\\.\". Empty for the empty path and for
-// a path holding a NUL unit, which names no file (the system would read it only up to the NUL).
+// The verbatim form of `path`: kept when already verbatim ("\\?\", "\??\"), else made absolute
+// with the Win32 rules applied once and given the prefix (a device path "\\.\" too). Empty for
+// the empty path and for a path holding a NUL.
 std::wstring verbatim_path(std::wstring_view path);
 
-// Whether a path in the system's namespace names a device itself rather than an entry on one:
-// "\\?\C:" is the volume, "\\?\C:\" its root folder; "\\.\PhysicalDrive0" a disk. Such a
-// path is never a folder to list, whatever opening it would say.
+// Whether a system path names a device itself ("\\?\C:", "\\.\PhysicalDrive0") rather than an
+// entry on one ("\\?\C:\"); such a path is never listed as a folder.
 bool names_a_device(std::wstring_view system_path);
 
 // The prefix rule alone, on a path that is already absolute: "C:\x" gives "\\?\C:\x",
@@ -29,10 +23,8 @@ bool names_a_device(std::wstring_view system_path);
 // or a form the rule does not know) is given back unchanged.
 std::wstring verbatim_from_full_path(std::wstring_view full_path);
 
-// A full path as the system names an entry (a folder chosen in the picker), in the form that
-// names the same entry when it is read as typed text: the path itself where the Win32 rules
-// leave it as it stands, else its verbatim form ("C:\Data\dir." gives "\\?\C:\Data\dir.",
-// which the rules would make "C:\Data\dir").
+// A full path in the form that names the same entry when read as typed text: unchanged where the
+// Win32 rules keep it, else verbatim ("C:\Data\dir." gives "\\?\C:\Data\dir.").
 std::wstring exact_typed_form(std::wstring_view full_path);
 
 // Whether `path` carries the verbatim prefix "\\?\".
@@ -42,9 +34,8 @@ bool is_verbatim(std::wstring_view path);
 // "\\server\share\x"; any other path is given back unchanged.
 std::wstring without_verbatim_prefix(std::wstring_view path);
 
-// The form to hand to the shell (the file manager): without the prefix when the plain form
-// names the same entry (the Win32 rules leave it as it is and it fits in 260 units), so the user
-// sees the path as typed; else the verbatim form, the only one that names the entry.
+// The form to hand to the shell: without the prefix when the plain form names the same entry
+// (unchanged by the Win32 rules and under 260 units), else verbatim.
 std::wstring shell_path(std::wstring_view path);
 
 } // namespace vantory::platform

@@ -70,9 +70,8 @@ std::wstring verbatim_path(std::wstring_view path) {
     if (path.empty() || path.find(L'\0') != std::wstring_view::npos) {
         return {};
     }
-    // Only these two prefixes reach the file system as they stand. A device path ("\\.\C:\x",
-    // or "//./C:/x" which the rules turn into one) is still rewritten by Win32 on every use, so
-    // it goes through the rules here once and then takes the verbatim prefix like any other.
+    // Only these two prefixes skip the Win32 rules; a device path ("\\.\C:\x") gets them once
+    // here and then the verbatim prefix.
     if (path.starts_with(verbatim_prefix) || path.starts_with(nt_prefix)) {
         return std::wstring(path);
     }

@@ -3,6 +3,7 @@
 // metadata behind links and junctions. Every path is verbatim, so a name reaches the file system
 // exactly as the listing gave it. Built on WIN32 only.
 
+#include "platform/owned_handle_windows.h"
 #include "platform/path_join.h"
 #include "platform/reparse_point.h"
 #include "platform/utf8_text.h"
@@ -12,6 +13,7 @@
 #include "scan/folder_listing.h"
 
 #include <cstdint>
+#include <optional>
 #include <unicode/unistr.h>
 
 namespace vantory::scan_detail {
@@ -136,21 +138,12 @@ namespace {
 
 // The metadata of what `path` leads to, links and junctions followed.
 bool read_target_metadata(const std::wstring& path, EntryMetadata& metadata) {
-    // No access rights asked: enough for the attributes, and not stopped by sharing modes.
-    // Without FILE_FLAG_OPEN_REPARSE_POINT the handle is the target of links and junctions;
-    // FILE_FLAG_BACKUP_SEMANTICS lets it open folders.
-    const HANDLE file =
-        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    const std::optional<BY_HANDLE_FILE_INFORMATION> target =
+        platform::information_following_links(path);
+    if (!target) {
         return false;
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    const BOOL ok = ::GetFileInformationByHandle(file, &info);
-    ::CloseHandle(file);
-    if (!ok) {
-        return false;
-    }
+    const BY_HANDLE_FILE_INFORMATION& info = *target;
     metadata.is_dir = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     metadata.size = metadata.is_dir ? 0
                                     : (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) |

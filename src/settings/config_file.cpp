@@ -16,14 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program's saves already run one after another on the task runner's serial queue, in the
-// order Save was pressed. replace_file is not safe against a second writer of the same file, so
-// the lock keeps that so for any other caller too.
+// replace_file is not safe against a concurrent writer of the same file.
 std::mutex save_mutex;
 
 } // namespace
 
-Result<fs::path> config_file_path() {
+Result<fs::path> config_file_path_creating_folder() {
     const std::optional<fs::path> roaming = platform::config_folder();
     if (!roaming) {
         return Error{"Could not find config directory"};
@@ -44,7 +42,7 @@ Result<fs::path> config_file_path() {
 
 AppConfig load_config() {
     try {
-        const Result<fs::path> path = config_file_path();
+        const Result<fs::path> path = config_file_path_creating_folder();
         if (!path.ok()) {
             return AppConfig{};
         }
@@ -63,13 +61,12 @@ AppConfig load_config() {
 Result<void> save_config(const AppConfig& config) {
     try {
         const std::lock_guard lock(save_mutex);
-        const Result<fs::path> path = config_file_path();
+        const Result<fs::path> path = config_file_path_creating_folder();
         if (!path.ok()) {
             return Error{path.error()};
         }
         const std::string text = config_to_text(config);
-        // The next start would not read a larger file, so writing it would lose the settings
-        // saved before for good.
+        // The next start would not read a larger file.
         if (text.size() > largest_settings_file) {
             return Error{"The settings are larger than 1 MiB and would not be read back"};
         }

@@ -9,17 +9,15 @@
 
 namespace vantory {
 
-// Builds an AppConfig from the events of the JSON library's strict parser. It sees every key
-// as the parser meets it, which is what catches a repeated key (the library's own object type
-// would keep only one of them) and a value of the wrong type before any value is kept.
+// Builds an AppConfig from the JSON library's SAX events, which, unlike the library's object
+// type, show a repeated key.
 class ConfigReader final : public nlohmann::json_sax<nlohmann::json> {
 public:
     // The record once parsing has succeeded; nothing when a required key was missing.
     std::optional<AppConfig> result() const;
 
-    // Where parsing stopped at a number too large for a double that the record would have
-    // skipped anyway (one under an unknown key): the library can only give up there, so the
-    // caller puts a zero in its place and reads the text again. Nothing after any other stop.
+    // Where parsing stopped at a number too large for a double under an unknown key, which the
+    // caller replaces with a zero before parsing again; nothing after any other stop.
     struct TextSpan {
         std::size_t start = 0;
         std::size_t length = 0;
@@ -44,8 +42,7 @@ public:
 private:
     enum class Field { ScanFilter, Unit, DefaultPath, DefaultSort, Unknown };
 
-    // A value that is not a string: fine inside the top-level object under an unknown key,
-    // an error anywhere a field of the record or the record itself is expected.
+    // A value that is not a string: allowed only under an unknown key of the top-level object.
     bool other_value();
     bool value_belongs_to_record() const;
     bool take_string(const std::string& value);

@@ -29,21 +29,18 @@ std::string config_to_text(const AppConfig& config) {
         {"default_path", config.default_path},
         {"default_sort", name(config.default_sort)},
     };
-    // Non-ASCII stays raw UTF-8 so the file reads as typed. Ill-formed bytes (a Linux path's
-    // stray bytes) become U+FFFD, one per maximal ill-formed subpart, so the file stays valid.
+    // Non-ASCII stays raw UTF-8; bytes that are not UTF-8 become U+FFFD.
     return record.dump(2, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<AppConfig> config_from_text(std::string_view text) {
-    // The JSON library skips a byte-order mark on its own, and it stops reading at a NUL byte
-    // as if the text ended there. Neither may appear in a settings file (a raw NUL is not
-    // valid anywhere in JSON), so both are refused before the library sees the text.
+    // The JSON library skips a byte-order mark and stops at a NUL byte; a settings file may hold
+    // neither.
     if (text.starts_with("\xEF\xBB\xBF") || text.find('\0') != std::string_view::npos ||
         !platform::is_valid_utf8(text)) {
         return std::nullopt;
     }
-    // Made only when an unknown key holds a number too large for a double (1e400): that number
-    // becomes a zero padded with blanks, which the reader skips like any unknown value.
+    // An unknown key's number too large for a double (1e400) becomes a zero padded with blanks.
     std::string patched;
     std::string_view input = text;
     try {

@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t capacity = 64 * 1024;
+    static constexpr std::size_t capacity = std::size_t{64} * 1024;
     void flush() {
         ok_ = ok_ && std::fwrite(block_.data(), 1, block_.size(), stream_) == block_.size();
         block_.clear();

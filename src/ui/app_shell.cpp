@@ -144,7 +144,7 @@ void AppShell::end(int status) {
     // Gone from the screen at once: what the process still waits for on its way out (a save
     // being written) happens without a window.
     window_->hide();
-    emit exitRequested(status);
+    emit exit_requested(status);
 }
 
 } // namespace vantory::ui

@@ -43,7 +43,7 @@ public:
 signals:
     // Exit was pressed or the window was closed; the window is hidden already, and the owner of
     // the event loop ends it.
-    void exitRequested(int status);
+    void exit_requested(int status);
 
 private:
     // Each gives back the message a task answered with at once, if any.

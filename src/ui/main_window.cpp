@@ -31,7 +31,7 @@ QRect usable_area(const QScreen& screen) {
 
 } // namespace
 
-MainWindow::MainWindow(MessageSink send, QWidget* parent) : QWidget(parent) {
+MainWindow::MainWindow(const MessageSink& send, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(to_qstring(window_title));
     setStyleSheet(window_style_sheet());

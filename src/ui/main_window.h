@@ -17,7 +17,7 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit MainWindow(MessageSink send, QWidget* parent = nullptr);
+    explicit MainWindow(const MessageSink& send, QWidget* parent = nullptr);
 
     // Brings every widget in line with the state, changing only what differs.
     void render(const App& app);

@@ -1,5 +1,7 @@
 #include "ui/theme.h"
 
+#include <cmath>
+
 namespace vantory::ui {
 
 QColor to_qcolor(Rgb colour) {
@@ -8,7 +10,7 @@ QColor to_qcolor(Rgb colour) {
 
 QColor mix(Rgb from, Rgb to, double amount) {
     auto channel = [amount](std::uint8_t a, std::uint8_t b) {
-        return static_cast<int>(a + (static_cast<double>(b) - a) * amount + 0.5);
+        return static_cast<int>(std::lround(a + (static_cast<double>(b) - a) * amount));
     };
     return QColor(channel(from.red, to.red), channel(from.green, to.green),
                   channel(from.blue, to.blue));

@@ -1,6 +1,7 @@
 // Deletion where Windows has rules of its own: the read-only attribute and open handles.
 
 #include "actions/delete_file.h"
+#include "platform/owned_handle_windows.h"
 #include "platform/platform.h"
 #include "platform/windows_api.h"
 #include "support/temp_tree.h"
@@ -22,24 +23,11 @@ DWORD attributes_of(const fs::path& path) {
     return GetFileAttributesW(path.c_str());
 }
 
-// Holds `path` open, sharing only what `share` allows, for the guard's lifetime.
-class HeldOpen {
-public:
-    HeldOpen(const fs::path& path, DWORD share)
-        : handle_(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
-    ~HeldOpen() {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-        }
-    }
-    HeldOpen(const HeldOpen&) = delete;
-    HeldOpen& operator=(const HeldOpen&) = delete;
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
+// Opens `path`, sharing only what `share` allows.
+platform::OwnedHandle hold_open(const fs::path& path, DWORD share) {
+    return platform::OwnedHandle(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr,
+                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
 
 TEST(DeleteFileOnWindows, ReadOnlyFolderIsNeitherRemovedNorChanged) {
     TempTree tree;
@@ -70,8 +58,8 @@ TEST(DeleteFileOnWindows, FileOpenElsewhereWithoutSharedDeleteStaysAsItWas) {
         }
         const DWORD before = attributes_of(file);
         {
-            const HeldOpen other(file, FILE_SHARE_READ | FILE_SHARE_WRITE);
-            ASSERT_TRUE(other.held());
+            const platform::OwnedHandle other = hold_open(file, FILE_SHARE_READ | FILE_SHARE_WRITE);
+            ASSERT_TRUE(other.is_open());
 
             const Result<EntryPath> result = delete_file(entry_of(file));
 

@@ -9,7 +9,7 @@ TEST(DebugTextTest, NamesTheVariantAndItsFields) {
     const std::vector<std::pair<Message, std::string>> cases = {
         {ScreenChanged{Screen::Help}, "ScreenChanged(Help)"},
         {StartScanPressed{}, "StartScanPressed"},
-        {ScanPathChanged{"C:\\x \"y\""}, R"(ScanPathChanged("C:\\x \"y\""))"},
+        {ScanPathChanged{R"(C:\x "y")"}, R"(ScanPathChanged("C:\\x \"y\""))"},
         {ScanCompleted{3, std::vector<FileInfo>{{"/a", 5, false, 9}}},
          R"(ScanCompleted { scan: 3, result: Ok([FileInfo { path: "/a", size: 5, is_dir: false, modified: 9 }]) })"},
         {ScanCompleted{4, Error{"boom"}}, R"(ScanCompleted { scan: 4, result: Err("boom") })"},

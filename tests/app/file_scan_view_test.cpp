@@ -70,7 +70,7 @@ FileInfo folder(const std::string& path) {
 
 // A row whose path is shown as it is; `shown` for one that the row shows otherwise.
 FileScanRow row(std::string text, const std::string& path, PanelStyle stripe, RowActions actions,
-                std::optional<std::string> shown = std::nullopt) {
+                const std::optional<std::string>& shown = std::nullopt) {
     return {std::move(text), EntryPath{path, platform::system_path_from_text(path)},
             shown.value_or(path), stripe, actions};
 }

@@ -108,8 +108,9 @@ public:
 
 private:
     struct Farewell {
-        Gate& gate;
+        explicit Farewell(Gate& opened) : gate(opened) {}
         ~Farewell() { gate.open(); }
+        Gate& gate;
     };
     bool handed_out_ = false;
 };
@@ -521,8 +522,9 @@ public:
 
 private:
     struct Farewell {
-        Gate& gate;
+        explicit Farewell(Gate& opened) : gate(opened) {}
         ~Farewell() { gate.open(); }
+        Gate& gate;
     };
     static std::string name_of(const EntryPath& entry) { return entry.text; }
     static std::string name_of(const AppConfig& config) { return config.scan_filter; }

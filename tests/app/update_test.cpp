@@ -95,7 +95,7 @@ struct UpdateCase {
     bool needs_links = false;
 };
 
-auto constant(Message m) {
+auto constant(const Message& m) {
     return [m](const TempTree&) { return m; };
 }
 void nothing(App&) {}
@@ -555,7 +555,8 @@ TEST_F(UpdateTest, SavedUnitReachesTheNextSummaryButNotTheShownOne) {
 
     auto scan = started(app);
     EXPECT_EQ(scan.filter, "*.log"); // the saved draft is now the filter in force
-    update(app, ScanCompleted{scan.scan, std::vector<FileInfo>{file("/r/a", 3 * 1024 * 1024)}});
+    update(app, ScanCompleted{scan.scan,
+                              std::vector<FileInfo>{file("/r/a", std::uint64_t{3} * 1024 * 1024)}});
     EXPECT_EQ(app.status, "Scan complete! 1 files, 0 dirs. Size: 3.00 MB");
 }
 

@@ -1,6 +1,7 @@
 // Writing a file over in place, with each system call failing in turn as a disk that fills up or
 // goes away would make it: whichever step fails, the file ends holding its old text whole.
 
+#include "platform/owned_handle_windows.h"
 #include "platform/platform.h"
 #include "platform/replace_file.h"
 #include "platform/verbatim_path.h"
@@ -55,10 +56,10 @@ BOOL cut_then_fail(HANDLE file, LONGLONG length) {
     return this_call_fails(ERROR_WRITE_FAULT) ? FALSE : set_end_of_file(file, length);
 }
 
-HANDLE open_file(const fs::path& path, DWORD access) {
-    return CreateFileW(verbatim_path(path.native()).c_str(), access,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+OwnedHandle open_file(const fs::path& path, DWORD access) {
+    return OwnedHandle(CreateFileW(verbatim_path(path.native()).c_str(), access,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 TEST(SaveWriteInPlace, AFailureAtAnyStepLeavesTheOldText) {
@@ -88,14 +89,14 @@ TEST(SaveWriteInPlace, AFailureAtAnyStepLeavesTheOldText) {
             SCOPED_TRACE(std::string(step.step) + ", " + size.label);
             TempTree tree;
             const fs::path path = tree.file("settings.json", size.old_text);
-            HANDLE file = open_file(path, GENERIC_READ | GENERIC_WRITE);
-            ASSERT_NE(file, INVALID_HANDLE_VALUE);
+            OwnedHandle file = open_file(path, GENERIC_READ | GENERIC_WRITE);
+            ASSERT_TRUE(file.is_open());
             calls_before_failure = step.successful_calls;
 
-            const Result<void> written = write_in_place(file, size.new_text, step.calls);
+            const Result<void> written = write_in_place(file.get(), size.new_text, step.calls);
 
             calls_before_failure = -1;
-            CloseHandle(file);
+            file.close();
             if (step.error == ERROR_SUCCESS) {
                 EXPECT_TRUE(written.ok()) << written.error();
             } else if (written.ok()) {
@@ -113,12 +114,12 @@ TEST(SaveWriteInPlace, AFailureAtAnyStepLeavesTheOldText) {
 TEST(SaveWriteInPlace, AFileThatCannotBeReadIsLeftAlone) {
     TempTree tree;
     const fs::path path = tree.file("settings.json", "old");
-    HANDLE file = open_file(path, GENERIC_WRITE);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    OwnedHandle file = open_file(path, GENERIC_WRITE);
+    ASSERT_TRUE(file.is_open());
 
-    const Result<void> written = write_in_place(file, "new text");
+    const Result<void> written = write_in_place(file.get(), "new text");
 
-    CloseHandle(file);
+    file.close();
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error(),
               "Cannot read the file to keep its old text while writing it in place: " +

@@ -42,7 +42,10 @@ TEST(SortFiles, ComparesUnsignedBytesWhereverThePathsFirstDiffer) {
         {"/", ""}, {"/sixteen-bytes-/", "/tail.txt"}};
     for (const auto& [prefix, suffix] : prefix_and_suffix) {
         SCOPED_TRACE(prefix);
-        const auto path = [&](const std::string& middle) { return prefix + middle + suffix; };
+        // Named in the capture: clang 14, which clang-tidy uses, cannot capture a binding.
+        const auto path = [&head = prefix, &tail = suffix](const std::string& middle) {
+            return head + middle + tail;
+        };
         const std::vector<FileInfo> list{file(path("\xC3\xA9")), file(path("\x7F")),
                                          file(path("z")), file(path("a"))};
         EXPECT_THAT(sorted_paths(list, SortOrder::NameAZ),
@@ -73,7 +76,7 @@ TEST(SortFiles, WholePathComparesBytewiseSoABlankComesBeforeTheSeparator) {
                 ElementsAre("/r/a", "/r/a b", "/r/a/y", "/r/B"));
     EXPECT_THAT(sorted_paths(list, SortOrder::NameZA),
                 ElementsAre("/r/B", "/r/a/y", "/r/a b", "/r/a"));
-    const std::vector<FileInfo> windows{file("C:\\x\\a\\y"), file("C:\\x\\a b"), dir("C:\\x\\a")};
+    const std::vector<FileInfo> windows{file(R"(C:\x\a\y)"), file(R"(C:\x\a b)"), dir(R"(C:\x\a)")};
     EXPECT_THAT(sorted_paths(windows, SortOrder::NameAZ),
                 ElementsAre("C:\\x\\a", "C:\\x\\a b", "C:\\x\\a\\y"));
 }
@@ -89,13 +92,13 @@ TEST(SortFiles, NonAsciiSortsByCodePointAfterAscii) {
 TEST(SortFiles, FinalCapitalSigmaBecomesFinalSmallSigma) {
     // "ΟΔΟΣ" lowercases to "οδος" with ς (U+03C2), which is below σ (U+03C3): so it sorts before
     // "οδοσ", and it ties with "οδος" (stable: input order kept).
-    const std::string upper = "/\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3";  // ΟΔΟΣ
-    const std::string medial = "/\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83"; // οδοσ
-    const std::string final_ = "/\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"; // οδος
+    const std::string upper = "/\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3";       // ΟΔΟΣ
+    const std::string medial = "/\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83";      // οδοσ
+    const std::string final_sigma = "/\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"; // οδος
     EXPECT_THAT(sorted_paths({file(medial), file(upper)}, SortOrder::NameAZ),
                 ElementsAre(upper, medial));
-    EXPECT_THAT(sorted_paths({file(medial), file(final_), file(upper)}, SortOrder::NameAZ),
-                ElementsAre(final_, upper, medial));
+    EXPECT_THAT(sorted_paths({file(medial), file(final_sigma), file(upper)}, SortOrder::NameAZ),
+                ElementsAre(final_sigma, upper, medial));
     // Σ not at the end of a word lowercases to σ: "ΣΑ" ties with "σα", after "ςα".
     const std::string capital_first = "/\xCE\xA3\xCE\x91"; // ΣΑ
     const std::string small_first = "/\xCF\x83\xCE\xB1";   // σα

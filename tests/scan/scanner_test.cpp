@@ -91,7 +91,7 @@ TEST(ScanDirectory, ModifiedIsTruncatedToWholeSecondsAndZeroBefore1970) {
     tree.file("just-before.txt");
     tree.file("epoch.txt");
     tree.file("fraction.txt");
-    tree.set_modified("old.txt", -86'400 * 365);
+    tree.set_modified("old.txt", std::int64_t{-86'400} * 365);
     tree.set_modified("epoch.txt", 0);
     const auto set_ns = [&](const char* name, std::int64_t sec, std::int64_t nsec) {
         testing::set_last_write_time(

@@ -40,7 +40,7 @@ using ConfigFile = testing::SettingsFolderTest;
 
 TEST_F(ConfigFile, MissingParentsOfTheRoamingFolderAreCreated) {
     ScopedEnv deeper{"XDG_CONFIG_HOME", tree.at("a/b/c").string()};
-    const Result<fs::path> path = config_file_path();
+    const Result<fs::path> path = config_file_path_creating_folder();
     ASSERT_TRUE(path.ok()) << path.error();
     EXPECT_TRUE(fs::is_directory(tree.at("a/b/c/vantory")));
 }
@@ -48,7 +48,7 @@ TEST_F(ConfigFile, MissingParentsOfTheRoamingFolderAreCreated) {
 TEST_F(ConfigFile, FolderThatCannotBeCreatedIsReportedWithTheSystemText) {
     tree.file("blocker", "");
     ScopedEnv config_home_under_file{"XDG_CONFIG_HOME", tree.at("blocker/config").string()};
-    const Result<fs::path> path = config_file_path();
+    const Result<fs::path> path = config_file_path_creating_folder();
     ASSERT_FALSE(path.ok());
     EXPECT_EQ(path.error(), "Not a directory (os error 20)");
     EXPECT_EQ(save_config(AppConfig{}).error(), "Not a directory (os error 20)");
@@ -61,7 +61,7 @@ TEST_F(ConfigFile, InvalidXdgConfigHomeFallsBackToDotConfigInHome) {
     for (const std::optional<std::string>& xdg : settings_of_xdg) {
         SCOPED_TRACE(xdg.value_or("<unset>"));
         ScopedEnv config_home_setting{"XDG_CONFIG_HOME", xdg};
-        const Result<fs::path> path = config_file_path();
+        const Result<fs::path> path = config_file_path_creating_folder();
         ASSERT_TRUE(path.ok()) << path.error();
         EXPECT_EQ(path.value(), tree.at("home/.config/vantory/settings.json"));
         EXPECT_TRUE(fs::is_directory(tree.at("home/.config/vantory")));
@@ -98,7 +98,7 @@ TEST_F(ConfigFile, WriteFailingPartWayKeepsTheOldFileWhole) {
     Result<void> saved;
     {
         FileSizeLimit limit(1024);
-        saved = save_config(config_with_filter(std::string(64 * 1024, 'x')));
+        saved = save_config(config_with_filter(std::string(std::size_t{64} * 1024, 'x')));
     }
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error(), "File too large (os error 27)");
@@ -211,7 +211,7 @@ TEST(ConfigFileWithoutRoamingFolder, ReportsThatTheFolderCannotBeFound) {
                 std::fprintf(stderr, "setuid failed\n");
                 _exit(2);
             }
-            const Result<fs::path> path = config_file_path();
+            const Result<fs::path> path = config_file_path_creating_folder();
             const Result<void> saved = save_config(AppConfig{});
             const bool as_expected =
                 !path.ok() && path.error() == "Could not find config directory" &&

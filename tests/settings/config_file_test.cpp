@@ -37,7 +37,7 @@ constexpr int parent_is_a_file = ENOTDIR;
 #endif
 
 TEST_F(ConfigFile, PathIsSettingsJsonInTheVantoryFolder) {
-    const Result<fs::path> path = config_file_path();
+    const Result<fs::path> path = config_file_path_creating_folder();
     ASSERT_TRUE(path.ok()) << path.error();
     EXPECT_EQ(path.value(), settings());
 }

@@ -29,7 +29,7 @@ TEST(ConfigFileWithoutRoamingFolder, ReportsThatTheFolderCannotBeFound) {
         GTEST_SKIP() << "the system still answers a roaming folder (the real one, or one it "
                         "does not check); saving would replace the user's settings";
     }
-    const Result<std::filesystem::path> path = config_file_path();
+    const Result<std::filesystem::path> path = config_file_path_creating_folder();
     ASSERT_FALSE(path.ok());
     EXPECT_EQ(path.error(), "Could not find config directory");
     EXPECT_EQ(save_config(AppConfig{}).error(), "Could not find config directory");

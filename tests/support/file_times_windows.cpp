@@ -1,4 +1,4 @@
-#include "platform/windows_api.h"
+#include "platform/owned_handle_windows.h"
 #include "support/file_times.h"
 
 #include <stdexcept>
@@ -15,15 +15,10 @@ void set_last_write_time(const std::filesystem::path& path,
             .count() +
         ticks_to_unix_epoch;
     FILETIME written{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
-    HANDLE handle = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    const bool set =
-        handle != INVALID_HANDLE_VALUE && SetFileTime(handle, nullptr, nullptr, &written) != FALSE;
-    if (handle != INVALID_HANDLE_VALUE) {
-        CloseHandle(handle);
-    }
-    if (!set) {
+    const platform::OwnedHandle file(CreateFileW(
+        path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.is_open() || SetFileTime(file.get(), nullptr, nullptr, &written) == FALSE) {
         throw std::runtime_error("cannot set the time of " + path.string());
     }
 }

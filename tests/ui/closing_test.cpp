@@ -36,9 +36,9 @@ namespace {
     if (exit == nullptr) {
         return false;
     }
-    // The program's own event loop ends on exitRequested just like this one.
+    // The program's own event loop ends on exit_requested just like this one.
     QEventLoop loop;
-    QObject::connect(&shell, &AppShell::exitRequested, &loop, &QEventLoop::exit);
+    QObject::connect(&shell, &AppShell::exit_requested, &loop, &QEventLoop::exit);
     QTimer::singleShot(0, &loop, [&] {
         if (by_exit) {
             QTest::mouseClick(exit, Qt::LeftButton);

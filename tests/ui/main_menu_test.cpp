@@ -105,7 +105,7 @@ void MainMenuTest::back_returns_to_the_menu_and_greets_on_the_next_screen() {
 void MainMenuTest::exit_asks_to_end_with_status_zero() {
     ShellFixture fixture;
     QVERIFY(show_and_wait(fixture.window()));
-    QSignalSpy exit_requests(&fixture.shell, &AppShell::exitRequested);
+    QSignalSpy exit_requests(&fixture.shell, &AppShell::exit_requested);
 
     QVERIFY(click(button(fixture.window(), "Exit")));
 
@@ -116,7 +116,7 @@ void MainMenuTest::exit_asks_to_end_with_status_zero() {
 void MainMenuTest::closing_the_window_asks_to_end_with_status_zero() {
     ShellFixture fixture;
     QVERIFY(show_and_wait(fixture.window()));
-    QSignalSpy exit_requests(&fixture.shell, &AppShell::exitRequested);
+    QSignalSpy exit_requests(&fixture.shell, &AppShell::exit_requested);
 
     fixture.window().close();
 
