@@ -35,6 +35,9 @@ private:
     HelpScreen* help_ = nullptr;
     PanelContainer* status_panel_ = nullptr;
     QLabel* status_text_ = nullptr;
+    QWidget* progress_ = nullptr; // how far a running scan has got, under the status
+    QLabel* progress_entries_ = nullptr;
+    QLabel* progress_folder_ = nullptr;
 };
 
 } // namespace vantory::ui
