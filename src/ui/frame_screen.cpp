@@ -82,6 +82,10 @@ FrameScreen::FrameScreen(MessageSink send, QWidget* parent)
     connect_controls();
 }
 
+int FrameScreen::heightForWidth(int width) const {
+    return layout()->minimumHeightForWidth(width);
+}
+
 void FrameScreen::connect_controls() {
     connect(back_, &QPushButton::clicked, this, [this] { send_(BackToMainMenu{}); });
 }

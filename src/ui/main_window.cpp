@@ -40,6 +40,8 @@ QScrollArea* scrolling(QWidget* page, const QString& name, QWidget* parent) {
     area->setWidgetResizable(true);
     // The page's own controls take the focus, not the area around them.
     area->setFocusPolicy(Qt::NoFocus);
+    // Sideways a page is squeezed to the screen rather than scrolled (see render).
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(page);
     // The window's background shows through, as it did without the area.
     area->viewport()->setAutoFillBackground(false);
@@ -87,14 +89,14 @@ void MainWindow::render(const App& app) {
     if (page->hasHeightForWidth()) {
         least.setHeight(std::max(least.height(), page->minimumHeightForWidth(least.width())));
     }
-    // A page that scrolls one way gives up the scroll bar's breadth the other way.
+    // A page that scrolls gives up the scroll bar's breadth.
     const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
     if (least.height() >= room.height()) {
         least.rwidth() += scroll_bar;
     }
-    if (least.width() >= room.width()) {
-        least.rheight() += scroll_bar;
-    }
+    // A page wider than the screen is squeezed to it by its layout, as a window would squeeze
+    // it: a text measured absurdly wide would otherwise make a page millions of pixels wide.
+    area->widget()->setMinimumWidth(std::min(page->minimumSize().width(), room.width()));
     setMinimumSize(least.boundedTo(room));
 }
 
