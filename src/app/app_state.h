@@ -3,6 +3,7 @@
 #include "app/message.h"
 #include "app/screen.h"
 #include "scan/file_list.h"
+#include "scan/scan_progress.h"
 #include "scan/size_unit.h"
 #include "scan/sort_order.h"
 #include "settings/app_config.h"
@@ -26,6 +27,8 @@ struct App {
     // text and system path), and Yes removes the file at its system path.
     std::optional<EntryPath> pending_delete;
     bool is_scanning = false;
+    // How far the current scan has got, while it runs; none before its first report.
+    std::optional<ScanProgress::Snapshot> scan_progress;
     SizeUnit settings_unit = SizeUnit::MB; // draft on the Settings screen
     Screen screen = Screen::MainMenu;
     SortOrder settings_default_sort = SortOrder::NameAZ; // draft on the Settings screen

@@ -63,6 +63,7 @@ struct MessageText {
     std::string operator()(const StopScanPressed&) const { return "StopScanPressed"; }
     std::string operator()(const BackToMainMenu&) const { return "BackToMainMenu"; }
     std::string operator()(const ExitApp&) const { return "ExitApp"; }
+    std::string operator()(const ScanPathSubmitted&) const { return "ScanPathSubmitted"; }
     std::string operator()(const ScanPathChanged& m) const {
         return "ScanPathChanged(" + in_quotes(m.text) + ")";
     }
@@ -120,6 +121,11 @@ struct MessageText {
     std::string operator()(const RootChecked& m) const {
         return "RootChecked { check: " + std::to_string(m.check) + ", root: " + in_quotes(m.root) +
                ", error: " + optional_text(m.error) + " }";
+    }
+    std::string operator()(const ScanProgressed& m) const {
+        return "ScanProgressed { scan: " + std::to_string(m.scan) +
+               ", entries: " + std::to_string(m.seen.entries) +
+               ", folder: " + in_quotes(m.seen.folder) + " }";
     }
 };
 

@@ -4,6 +4,7 @@
 #include "scan/size_text.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace vantory {
 
@@ -22,7 +23,26 @@ RowActions row_actions(const FileEntry& entry, const EntryPath& path,
     return RowActions::GoToFolderAndDelete;
 }
 
+// "1,234,567": a count of millions read at a glance.
+std::string grouped_digits(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    }
+    return digits;
+}
+
 } // namespace
+
+std::optional<ScanProgressView> scan_progress_view(const App& app) {
+    if (!app.is_scanning || app.checking_root || !app.scan_progress) {
+        return std::nullopt;
+    }
+    const ScanProgress::Snapshot& seen = *app.scan_progress;
+    return ScanProgressView{grouped_digits(seen.entries) +
+                                (seen.entries == 1 ? " entry read" : " entries read"),
+                            "Reading: " + shown_path(seen.folder)};
+}
 
 PanelStyle stripe_for_row(std::size_t index) {
     return index % 2 == 0 ? PanelStyle::StripeDark : PanelStyle::StripeLight;

@@ -49,6 +49,17 @@ struct FileScanView {
     friend bool operator==(const FileScanView&, const FileScanView&) = default;
 };
 
+// How far a running scan has got, as the screen shows it beside the status.
+struct ScanProgressView {
+    std::string entries; // "12,345 entries read"
+    std::string folder;  // "Reading: {folder}", the folder as shown_path() shows it
+
+    friend bool operator==(const ScanProgressView&, const ScanProgressView&) = default;
+};
+
+// None unless a scan is running and has reported how far it got.
+std::optional<ScanProgressView> scan_progress_view(const App& app);
+
 // Rows alternate starting with the darker stripe, so a lone row is dark.
 PanelStyle stripe_for_row(std::size_t index);
 

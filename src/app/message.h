@@ -4,6 +4,7 @@
 #include "app/screen.h"
 #include "platform/result.h"
 #include "scan/file_list.h"
+#include "scan/scan_progress.h"
 #include "scan/size_unit.h"
 #include "scan/sort_order.h"
 
@@ -26,6 +27,8 @@ struct ScreenChanged {
     Screen screen = Screen::MainMenu;
 };
 struct StartScanPressed {};
+// Return in the folder field: a Start Scan, unless a scan is running.
+struct ScanPathSubmitted {};
 struct StopScanPressed {};
 struct BackToMainMenu {};
 struct ExitApp {};
@@ -90,12 +93,17 @@ struct RootChecked {
     std::optional<std::string> error;
 };
 
-using Message =
-    std::variant<ScreenChanged, StartScanPressed, StopScanPressed, BackToMainMenu, ExitApp,
-                 ScanPathChanged, ScanCompleted, ScanFilterChanged, UnitChanged,
-                 SaveSettingsPressed, ConfigSaved, RequestDelete, ConfirmDelete, CancelDelete,
-                 FileDeleted, OpenFolder, BrowseScanPathPressed, ScanPathSelected,
-                 BrowseDefaultPathPressed, DefaultPathSelected, DefaultPathChanged, SortChanged,
-                 SettingsDefaultSortChanged, ListSorted, RootChecked>;
+// How far the scan `scan` has got, sampled a few times a second while it runs.
+struct ScanProgressed {
+    ScanId scan = 0;
+    ScanProgress::Snapshot seen;
+};
+
+using Message = std::variant<
+    ScreenChanged, StartScanPressed, StopScanPressed, BackToMainMenu, ExitApp, ScanPathChanged,
+    ScanCompleted, ScanFilterChanged, UnitChanged, SaveSettingsPressed, ConfigSaved, RequestDelete,
+    ConfirmDelete, CancelDelete, FileDeleted, OpenFolder, BrowseScanPathPressed, ScanPathSelected,
+    BrowseDefaultPathPressed, DefaultPathSelected, DefaultPathChanged, SortChanged,
+    SettingsDefaultSortChanged, ListSorted, RootChecked, ScanProgressed, ScanPathSubmitted>;
 
 } // namespace vantory

@@ -12,8 +12,9 @@ namespace vantory {
 
 TaskOperations system_operations() {
     return TaskOperations{
-        [](const std::string& root, const std::string& filter, std::stop_token stop) {
-            return scan_directory(root, filter, std::move(stop));
+        [](const std::string& root, const std::string& filter, std::stop_token stop,
+           ScanProgress& progress) {
+            return scan_directory(root, filter, std::move(stop), &progress);
         },
         [](const std::string& root) -> std::optional<std::string> {
             if (const auto error = check_scan_root(root)) {

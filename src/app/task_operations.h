@@ -3,6 +3,7 @@
 #include "actions/entry_path.h"
 #include "platform/result.h"
 #include "scan/file_list.h"
+#include "scan/scan_progress.h"
 #include "scan/sort_order.h"
 #include "settings/app_config.h"
 
@@ -18,8 +19,9 @@ namespace vantory {
 // The calls into the system that tasks make on worker threads. Tests put stand-ins in their
 // place, such as one that hangs as a call on a mount that stopped answering does.
 struct TaskOperations {
+    // Keeps `progress` up to date as it goes, for the window to sample.
     using Walk = std::function<Result<FileList>(const std::string& root, const std::string& filter,
-                                                std::stop_token stop)>;
+                                                std::stop_token stop, ScanProgress& progress)>;
     // The error text for a root that does not name a folder, or none when it does.
     using CheckRoot = std::function<std::optional<std::string>(const std::string& root)>;
     using Remove = std::function<Result<EntryPath>(EntryPath entry)>;

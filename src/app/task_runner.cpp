@@ -1,6 +1,7 @@
 #include "app/task_runner.h"
 
 #include "app/failure_text.h"
+#include "app/progress_sampler.h"
 #include "app/status_texts.h"
 #include "scan/ordering.h"
 
@@ -91,6 +92,18 @@ void TaskRunner::Outlet::deliver(Message result,
     }
 }
 
+void TaskRunner::Outlet::offer(Message news) noexcept {
+    const std::lock_guard lock(mutex_);
+    if (!open_) {
+        return;
+    }
+    try {
+        deliver_(std::move(news));
+    } catch (...) {
+        return; // a later reading, or the result, says more anyway
+    }
+}
+
 void TaskRunner::Outlet::close() {
     const std::lock_guard lock(mutex_);
     open_ = false;
@@ -130,8 +143,17 @@ void TaskRunner::start_job(std::list<RunningJob>& jobs, ScanId id,
 void TaskRunner::start(ScanTask task) {
     const ScanId id = task.scan;
     auto failed = failure_of(task);
-    auto work = [walk = operations_.walk, task = std::move(task)](std::stop_token stop) -> Message {
-        Result<FileList> found = walk(task.root, task.filter, stop);
+    auto work = [walk = operations_.walk, task = std::move(task),
+                 outlet = outlet_](std::stop_token stop) -> Message {
+        ScanProgress progress;
+        Result<FileList> found = [&] {
+            // Gone before the result is handed over: no reading of this scan comes after it.
+            const ProgressSampler sampler(progress, scan_progress_interval, stop,
+                                          [&outlet, scan = task.scan](ScanProgress::Snapshot seen) {
+                                              outlet->offer(ScanProgressed{scan, std::move(seen)});
+                                          });
+            return walk(task.root, task.filter, stop, progress);
+        }();
         // Sorted here, off the window's thread, however long the list.
         if (found.ok() && !stop.stop_requested()) {
             sort_files(found.value(), task.order);

@@ -28,14 +28,20 @@ namespace vantory {
 // a system call longer than that does not keep the process from ending.
 inline constexpr std::chrono::milliseconds save_patience_at_close{2000};
 
+// How often a running scan's progress is read and reported: a few times a second shows that it
+// is alive, and more would only make the window redraw more.
+inline constexpr std::chrono::milliseconds scan_progress_interval{250};
+
 // Runs scan, sort, folder-check, save and delete tasks on worker threads and hands each result
 // to `deliver`, from the worker thread; the window posts it on to the UI thread. Saves run one
 // after another in the order they were requested. Each deletion runs on a thread of its file's
 // own, so a removal stuck in the kernel (a file on a hung mount) holds up only a second removal
 // of that same file. Each scan and each folder check has a thread of its own too, so a scan can
 // be stopped and nothing waits for a walk stuck in the kernel; a scan's list is sorted on its
-// thread. Sorts of a long list run one at a time on a thread of their own: a newer one replaces
-// the one waiting and stops the one running. No exception leaves a task: a failure, even one in
+// thread. While a scan runs its progress is reported (ScanProgressed) every
+// scan_progress_interval, never after its result. Sorts of a long list run one at a time on a
+// thread of their own: a newer one replaces the one waiting and stops the one running. No
+// exception leaves a task: a failure, even one in
 // `deliver`, becomes the task's error.
 class TaskRunner {
 public:
@@ -76,6 +82,8 @@ private:
         explicit Outlet(Deliver deliver) : deliver_(std::move(deliver)) {}
         // Delivers `result`; should that fail, the failure made by `failed` instead. Never throws.
         void deliver(Message result, const std::function<Message(std::string)>& failed) noexcept;
+        // Delivers `news` if it can; news that cannot be handed over is dropped.
+        void offer(Message news) noexcept;
         void close();
 
     private:

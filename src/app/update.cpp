@@ -33,12 +33,22 @@ struct Handlers {
         return RootCheckTask{app.root_check, app.scan_path};
     }
 
+    // Start Scan is not offered while a scan runs, so neither is its key.
+    MaybeTask operator()(ScanPathSubmitted&) {
+        if (app.is_scanning) {
+            return {};
+        }
+        StartScanPressed press;
+        return (*this)(press);
+    }
+
     MaybeTask operator()(RootChecked& message) {
         // Stop Scan, or a newer Start Scan, came first.
         if (!app.checking_root || message.check != app.root_check) {
             return {};
         }
         app.checking_root = false;
+        app.scan_progress.reset();
         if (message.error) {
             app.is_scanning = false;
             app.status = std::move(*message.error);
@@ -58,6 +68,7 @@ struct Handlers {
         const bool was_scanning = app.is_scanning && !app.checking_root;
         app.is_scanning = false;
         app.checking_root = false;
+        app.scan_progress.reset();
         app.status = status::scan_stopped;
         if (!was_scanning) {
             return {};
@@ -84,6 +95,7 @@ struct Handlers {
             return {};
         }
         app.is_scanning = false;
+        app.scan_progress.reset();
         if (!message.result.ok()) {
             app.status = status::scan_error(message.result.error());
             return {};
@@ -96,6 +108,15 @@ struct Handlers {
         }
         // The order was changed while the scan ran.
         return sort_list();
+    }
+
+    MaybeTask operator()(ScanProgressed& message) {
+        // Readings of a stopped or superseded scan, or that crossed its result, are stale.
+        if (!app.is_scanning || app.checking_root || message.scan != app.current_scan) {
+            return {};
+        }
+        app.scan_progress = std::move(message.seen);
+        return {};
     }
 
     MaybeTask operator()(ScanFilterChanged& message) {

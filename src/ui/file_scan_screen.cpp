@@ -25,16 +25,20 @@ FileScanScreen::FileScanScreen(MessageSink send, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(15);
     column->addWidget(make_text(QStringLiteral("File & Scan"), 28, this));
-    column->addWidget(make_text(QStringLiteral("Select directory to scan:"), 16, this));
-
-    auto* folder_row = new QHBoxLayout;
-    folder_row->setSpacing(10);
     path_input_ =
         make_input(QStringLiteral("Enter path (e.g., /home/user or C:\\Users)"), 10, this);
     path_input_->setObjectName(QStringLiteral("scanPathInput"));
+    column->addWidget(
+        make_field_label(QStringLiteral("Select directory to scan:"), 16, path_input_, this));
+
+    auto* folder_row = new QHBoxLayout;
+    folder_row->setSpacing(10);
+    // A screen reader would read the symbols of these buttons aloud ("play button Start Scan"):
+    // their names are their words alone.
     browse_ = make_button(QStringLiteral("📂 Browse"), ButtonKind::Secondary,
                           button_metrics::regular, this);
     browse_->setObjectName(QStringLiteral("browseScanPathButton"));
+    browse_->setAccessibleName(QStringLiteral("Browse"));
     folder_row->addWidget(path_input_, 1);
     folder_row->addWidget(browse_);
     column->addLayout(folder_row);
@@ -44,17 +48,19 @@ FileScanScreen::FileScanScreen(MessageSink send, QWidget* parent)
     start_ = make_button(QStringLiteral("▶ Start Scan"), ButtonKind::Primary,
                          button_metrics::regular, this);
     start_->setObjectName(QStringLiteral("startScanButton"));
+    start_->setAccessibleName(QStringLiteral("Start Scan"));
     stop_ = make_button(QStringLiteral("⏹ Stop Scan"), ButtonKind::Primary,
                         button_metrics::regular, this);
     stop_->setObjectName(QStringLiteral("stopScanButton"));
+    stop_->setAccessibleName(QStringLiteral("Stop Scan"));
     scanning_ = make_text(QStringLiteral("Scanning..."), 16, this);
     scanning_->setObjectName(QStringLiteral("scanningLabel"));
     sort_picker_ = make_order_picker(this);
     sort_picker_->setObjectName(QStringLiteral("sortPicker"));
     sort_picker_->setFixedWidth(180);
     for (QWidget* widget : std::initializer_list<QWidget*>{
-             start_, stop_, scanning_, make_text(QStringLiteral("Sort By:"), 16, this),
-             sort_picker_}) {
+             start_, stop_, scanning_,
+             make_field_label(QStringLiteral("Sort By:"), 16, sort_picker_, this), sort_picker_}) {
         action_row->addWidget(widget, 0, Qt::AlignVCenter);
     }
     action_row->addStretch(1);
@@ -72,6 +78,8 @@ FileScanScreen::FileScanScreen(MessageSink send, QWidget* parent)
 void FileScanScreen::connect_controls() {
     connect(path_input_, &QLineEdit::textEdited, this,
             [this](const QString& text) { send_(ScanPathChanged{text.toStdString()}); });
+    // Return in the field is Start Scan; update() ignores it while a scan runs.
+    connect(path_input_, &QLineEdit::returnPressed, this, [this] { send_(ScanPathSubmitted{}); });
     connect(browse_, &QPushButton::clicked, this, [this] { send_(BrowseScanPathPressed{}); });
     connect(start_, &QPushButton::clicked, this, [this] { send_(StartScanPressed{}); });
     connect(stop_, &QPushButton::clicked, this, [this] {

@@ -1,6 +1,8 @@
 #include "ui/frame_screen.h"
 
+#include "app/file_scan_view.h"
 #include "ui/button_kind.h"
+#include "ui/elided_label.h"
 #include "ui/file_scan_screen.h"
 #include "ui/help_screen.h"
 #include "ui/panel_container.h"
@@ -8,6 +10,7 @@
 #include "ui/widget_factories.h"
 #include "ui/wrapped_label.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -55,9 +58,32 @@ FrameScreen::FrameScreen(MessageSink send, QWidget* parent)
     set_pixel_size(status_text_, 16);
     status_text_->setObjectName(QStringLiteral("statusText"));
     panel_layout->addWidget(status_text_);
+
+    // One line whatever the folder: its path is shortened in the middle, as rows shorten theirs,
+    // so the panel does not change height with every folder the scan enters.
+    progress_ = new QWidget(status_panel_);
+    progress_->setObjectName(QStringLiteral("scanProgress"));
+    auto* progress_row = new QHBoxLayout(progress_);
+    progress_row->setContentsMargins(0, 0, 0, 0);
+    progress_row->setSpacing(10);
+    progress_entries_ = make_text(QString(), 14, progress_);
+    progress_entries_->setObjectName(QStringLiteral("scanProgressEntries"));
+    progress_folder_ = new ElidedLabel(progress_);
+    set_pixel_size(progress_folder_, 14);
+    // Any width will do: the path is shortened to what there is.
+    progress_folder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    progress_folder_->setObjectName(QStringLiteral("scanProgressFolder"));
+    progress_row->addWidget(progress_entries_);
+    progress_row->addWidget(progress_folder_, 1);
+    progress_->hide();
+    panel_layout->addWidget(progress_);
     column->addWidget(status_panel_);
 
     connect_controls();
+}
+
+int FrameScreen::heightForWidth(int width) const {
+    return layout()->minimumHeightForWidth(width);
 }
 
 void FrameScreen::connect_controls() {
@@ -66,6 +92,13 @@ void FrameScreen::connect_controls() {
 
 void FrameScreen::render(const App& app) {
     set_text_if_different(status_text_, to_qstring(app.status));
+    const std::optional<ScanProgressView> progress =
+        app.screen == Screen::FileScan ? scan_progress_view(app) : std::nullopt;
+    if (progress) {
+        set_text_if_different(progress_entries_, to_qstring(progress->entries));
+        set_text_if_different(progress_folder_, to_qstring(progress->folder));
+    }
+    progress_->setVisible(progress.has_value());
 
     file_scan_->setVisible(app.screen == Screen::FileScan);
     settings_->setVisible(app.screen == Screen::Settings);

@@ -25,6 +25,11 @@ public:
 
     void render(const App& app);
 
+    // The least height the screen needs at `width`, not the height it would like: in a scroll
+    // area that sizes the screen by this, the list gives way to a short window as it did
+    // outside one, and the screen scrolls only when even its least height does not fit.
+    int heightForWidth(int width) const override;
+
 private:
     void connect_controls();
 
@@ -35,6 +40,9 @@ private:
     HelpScreen* help_ = nullptr;
     PanelContainer* status_panel_ = nullptr;
     QLabel* status_text_ = nullptr;
+    QWidget* progress_ = nullptr; // how far a running scan has got, under the status
+    QLabel* progress_entries_ = nullptr;
+    QLabel* progress_folder_ = nullptr;
 };
 
 } // namespace vantory::ui

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QStyle>
 #include <algorithm>
@@ -29,6 +30,25 @@ QRect usable_area(const QScreen& screen) {
     return screen.availableGeometry().adjusted(border, title_bar + border, -border, -border);
 }
 
+// A page in a scroll area of its own. Where the window is as large as its screen allows and the
+// page needs more, the page scrolls: its lower controls stay within reach of the scroll bar, the
+// wheel and the keyboard (a focus moved by Tab scrolls the area to the focused control).
+QScrollArea* scrolling(QWidget* page, const QString& name, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(name);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    // The page's own controls take the focus, not the area around them.
+    area->setFocusPolicy(Qt::NoFocus);
+    // Sideways a page is squeezed to the screen rather than scrolled (see render).
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(page);
+    // The window's background shows through, as it did without the area.
+    area->viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
+    return area;
+}
+
 } // namespace
 
 MainWindow::MainWindow(const MessageSink& send, QWidget* parent) : QWidget(parent) {
@@ -38,31 +58,45 @@ MainWindow::MainWindow(const MessageSink& send, QWidget* parent) : QWidget(paren
     setGeometry(opening_geometry(usable_area(*screen())));
 
     pages_ = new QStackedLayout(this);
+    pages_->setContentsMargins(0, 0, 0, 0);
     // The window's minimum size follows the page shown (see render), not the largest of all.
     pages_->setSizeConstraint(QLayout::SetNoConstraint);
-    main_menu_ = new MainMenuScreen(send, this);
-    frame_ = new FrameScreen(send, this);
-    pages_->addWidget(main_menu_);
-    pages_->addWidget(frame_);
+    main_menu_ = new MainMenuScreen(send);
+    frame_ = new FrameScreen(send);
+    main_menu_area_ = scrolling(main_menu_, QStringLiteral("mainMenuScrollArea"), this);
+    frame_area_ = scrolling(frame_, QStringLiteral("frameScrollArea"), this);
+    pages_->addWidget(main_menu_area_);
+    pages_->addWidget(frame_area_);
 }
 
 void MainWindow::render(const App& app) {
+    QScrollArea* area = main_menu_area_;
     if (app.screen == Screen::MainMenu) {
-        pages_->setCurrentWidget(main_menu_);
+        pages_->setCurrentWidget(main_menu_area_);
     } else {
         frame_->render(app);
-        pages_->setCurrentWidget(frame_);
+        pages_->setCurrentWidget(frame_area_);
+        area = frame_area_;
     }
     // Below the size its layout needs, a screen's controls would overlap or be cut. A status
     // that wraps needs more lines at the smallest width than its one-line minimum. Whatever the
     // layout asks for, the window stays within its screen: a font that measures a text absurdly
-    // wide would otherwise ask for a window no graphics system can allocate.
-    const QLayout* page = pages_->currentWidget()->layout();
+    // wide would otherwise ask for a window no graphics system can allocate. What does not fit
+    // then scrolls.
+    const QLayout* page = area->widget()->layout();
     const QSize room = usable_area(*screen()).size();
     QSize least = page->minimumSize().boundedTo(room);
     if (page->hasHeightForWidth()) {
         least.setHeight(std::max(least.height(), page->minimumHeightForWidth(least.width())));
     }
+    // A page that scrolls gives up the scroll bar's breadth.
+    const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    if (least.height() >= room.height()) {
+        least.rwidth() += scroll_bar;
+    }
+    // A page wider than the screen is squeezed to it by its layout, as a window would squeeze
+    // it: a text measured absurdly wide would otherwise make a page millions of pixels wide.
+    area->widget()->setMinimumWidth(std::min(page->minimumSize().width(), room.width()));
     setMinimumSize(least.boundedTo(room));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QScrollArea;
 class QStackedLayout;
 
 namespace vantory::ui {
@@ -30,6 +31,9 @@ protected:
 
 private:
     QStackedLayout* pages_ = nullptr;
+    // Each page scrolls inside the window where the screen has no room for all of it.
+    QScrollArea* main_menu_area_ = nullptr;
+    QScrollArea* frame_area_ = nullptr;
     MainMenuScreen* main_menu_ = nullptr;
     FrameScreen* frame_ = nullptr;
 };

@@ -21,31 +21,34 @@ SettingsScreen::SettingsScreen(MessageSink send, QWidget* parent)
     column->setSpacing(15);
     column->addWidget(make_text(QStringLiteral("Settings"), 28, this));
 
-    column->addWidget(make_text(QStringLiteral("Scan Filter:"), 16, this));
     filter_input_ = make_input(QStringLiteral("e.g., *.txt or *"), 5, this);
     filter_input_->setObjectName(QStringLiteral("filterInput"));
+    column->addWidget(make_field_label(QStringLiteral("Scan Filter:"), 16, filter_input_, this));
     column->addWidget(filter_input_);
 
-    column->addWidget(make_text(QStringLiteral("Default Path:"), 16, this));
-    auto* path_row = new QHBoxLayout;
-    path_row->setSpacing(10);
     default_path_input_ = make_input(QStringLiteral("Leave empty for Home"), 10, this);
     default_path_input_->setObjectName(QStringLiteral("defaultPathInput"));
+    column->addWidget(
+        make_field_label(QStringLiteral("Default Path:"), 16, default_path_input_, this));
+    auto* path_row = new QHBoxLayout;
+    path_row->setSpacing(10);
     browse_ = make_button(QStringLiteral("📂 Browse"), ButtonKind::Secondary,
                           button_metrics::regular, this);
     browse_->setObjectName(QStringLiteral("browseDefaultPathButton"));
+    browse_->setAccessibleName(QStringLiteral("Browse")); // without the symbol, read aloud
     path_row->addWidget(default_path_input_, 1);
     path_row->addWidget(browse_);
     column->addLayout(path_row);
 
-    column->addWidget(make_text(QStringLiteral("Display Unit:"), 16, this));
     unit_picker_ = make_unit_picker(this);
     unit_picker_->setObjectName(QStringLiteral("unitPicker"));
+    column->addWidget(make_field_label(QStringLiteral("Display Unit:"), 16, unit_picker_, this));
     column->addWidget(unit_picker_, 0, Qt::AlignLeft);
 
-    column->addWidget(make_text(QStringLiteral("Default Sort Order:"), 16, this));
     default_sort_picker_ = make_order_picker(this);
     default_sort_picker_->setObjectName(QStringLiteral("defaultSortPicker"));
+    column->addWidget(
+        make_field_label(QStringLiteral("Default Sort Order:"), 16, default_sort_picker_, this));
     column->addWidget(default_sort_picker_, 0, Qt::AlignLeft);
 
     column->addWidget(make_space(20, this));

@@ -21,6 +21,17 @@ QLabel* make_text(const QString& text, int pixel_size, QWidget* parent) {
     return label;
 }
 
+QLabel* make_field_label(const QString& text, int pixel_size, QWidget* field, QWidget* parent) {
+    QLabel* label = make_text(text, pixel_size, parent);
+    label->setBuddy(field);
+    QString name = text;
+    if (name.endsWith(QLatin1Char(':'))) {
+        name.chop(1);
+    }
+    field->setAccessibleName(name);
+    return label;
+}
+
 QWidget* make_space(int height, QWidget* parent) {
     auto* space = new QWidget(parent);
     space->setObjectName(QStringLiteral("emptySpace"));

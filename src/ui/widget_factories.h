@@ -18,6 +18,11 @@ void set_pixel_size(QWidget* widget, int pixel_size);
 // A one-line text at the given pixel size.
 QLabel* make_text(const QString& text, int pixel_size, QWidget* parent = nullptr);
 
+// A one-line text that labels `field`: the label's buddy, and the name a screen reader reads
+// for the field, which is the label's text without its closing colon.
+QLabel* make_field_label(const QString& text, int pixel_size, QWidget* field,
+                         QWidget* parent = nullptr);
+
 // Empty space of a fixed height. Unlike QBoxLayout::addSpacing it is a child like any other, so
 // the column's spacing falls on both sides of it.
 QWidget* make_space(int height, QWidget* parent = nullptr);

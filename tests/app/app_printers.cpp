@@ -7,6 +7,10 @@ void PrintTo(const App& app, std::ostream* out) {
          << "\", scan_path: \"" << app.scan_path << "\", is_scanning: " << app.is_scanning
          << ", checking_root: " << app.checking_root << ", root_check: " << app.root_check
          << ", current_scan: " << app.current_scan << ", list_number: " << app.list_number
+         << ", scan_progress: "
+         << (app.scan_progress ? std::to_string(app.scan_progress->entries) + " in \"" +
+                                     app.scan_progress->folder + "\""
+                               : std::string("None"))
          << ", pending_delete: " << (app.pending_delete ? app.pending_delete->text : "None")
          << ", sort_order: " << debug_text(app.sort_order) << ", config: {"
          << app.config.scan_filter << ", " << debug_text(app.config.unit) << ", "

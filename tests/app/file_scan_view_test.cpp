@@ -304,3 +304,56 @@ TEST(FileScanView, OnlyTheRowOfTheWaitingEntryAsksWhenTwoShowTheSameText) {
 } // namespace
 
 } // namespace vantory
+
+namespace vantory {
+namespace {
+
+TEST(ScanProgressView, ShowsTheCountGroupedAndTheFolderAsPathsAreShown) {
+    const struct {
+        std::size_t entries;
+        std::string folder;
+        std::string count_text;
+        std::string folder_text;
+    } cases[] = {
+        {0, "", "0 entries read", "Reading: "},
+        {1, "/r", "1 entry read", "Reading: /r"},
+        {999, "/r/a", "999 entries read", "Reading: /r/a"},
+        {1000, "/r/a", "1,000 entries read", "Reading: /r/a"},
+        {1'234'567, "/r/b", "1,234,567 entries read", "Reading: /r/b"},
+        {12'345'678'901, "/r/b", "12,345,678,901 entries read", "Reading: /r/b"},
+        {5, "/r/two\nlines \u202Eevil", "5 entries read", "Reading: /r/two\\nlines \\u202Eevil"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count_text);
+        App app;
+        app.is_scanning = true;
+        app.scan_progress = ScanProgress::Snapshot{c.entries, c.folder};
+        EXPECT_EQ(scan_progress_view(app), (ScanProgressView{c.count_text, c.folder_text}));
+    }
+}
+
+TEST(ScanProgressView, NothingIsShownUnlessAScanIsRunningWithAReading) {
+    const struct {
+        std::string name;
+        bool is_scanning;
+        bool checking_root;
+        bool has_reading;
+    } cases[] = {
+        {"no scan, a reading left over", false, false, true},
+        {"a scan without a reading yet", true, false, false},
+        {"the folder of a new start being checked", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app;
+        app.is_scanning = c.is_scanning;
+        app.checking_root = c.checking_root;
+        if (c.has_reading) {
+            app.scan_progress = ScanProgress::Snapshot{10, "/r"};
+        }
+        EXPECT_EQ(scan_progress_view(app), std::nullopt);
+    }
+}
+
+} // namespace
+} // namespace vantory

@@ -23,6 +23,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -83,8 +84,8 @@ public:
     TaskRunner::Walk walk() {
         handed_out_ = true;
         auto farewell = std::make_shared<Farewell>(gone);
-        return [this, farewell](const std::string& root, const std::string&,
-                                std::stop_token stop) -> Result<FileList> {
+        return [this, farewell](const std::string& root, const std::string&, std::stop_token stop,
+                                ScanProgress&) -> Result<FileList> {
             started.open();
             if (root == "/until-stopped") {
                 Gate().wait(stop);
@@ -262,7 +263,7 @@ TEST(TaskRunnerTest, StoppedScanOfALargeTreeEndsEarlyAndDeliversNothing) {
     std::unique_ptr<Attempt> attempt;
     Inbox inbox;
     TaskRunner runner(inbox.deliver(), [&](const std::string& root, const std::string& filter,
-                                           std::stop_token stop) {
+                                           std::stop_token stop, ScanProgress&) {
         attempt->started.open();
         auto result = scan_directory(root, filter, stop);
         attempt->stopped_in_time = stop.stop_requested();
@@ -326,6 +327,87 @@ TEST(TaskRunnerTest, ANewScanStopsTheOneBefore) {
     EXPECT_EQ(std::get<ScanCompleted>(messages[0]).scan, 2u);
 }
 
+// Stands in for a long walk: reads an entry every millisecond, entering a new folder every
+// hundred, until `release` opens. A stuck one carries on even when asked to stop, as a walk
+// blocked in the system would on its return.
+struct CountingWalk {
+    Gate release;
+    bool ignores_stop = false;
+
+    TaskRunner::Walk walk() {
+        return [this](const std::string& root, const std::string&, std::stop_token stop,
+                      ScanProgress& progress) -> Result<FileList> {
+            for (std::size_t read = 1; !release.is_open(); ++read) {
+                if (!ignores_stop && stop.stop_requested()) {
+                    break;
+                }
+                if (read % 100 == 1) {
+                    progress.set_folder(root + "/part" + std::to_string(read / 100));
+                }
+                progress.set_entries(read);
+                std::this_thread::sleep_for(1ms);
+            }
+            return std::vector<FileInfo>{FileInfo{root + "/found.txt", 1, false, 0}};
+        };
+    }
+};
+
+std::vector<ScanProgress::Snapshot> readings_of(const std::vector<Message>& messages, ScanId scan) {
+    std::vector<ScanProgress::Snapshot> readings;
+    for (const Message& message : messages) {
+        if (const auto* reading = std::get_if<ScanProgressed>(&message)) {
+            EXPECT_EQ(reading->scan, scan);
+            readings.push_back(reading->seen);
+        }
+    }
+    return readings;
+}
+
+TEST(TaskRunnerTest, ALongScanReportsAGrowingCountAndNothingAfterItsList) {
+    CountingWalk walk;
+    Inbox inbox;
+    TaskRunner runner(inbox.deliver(), walk.walk());
+
+    runner.start(ScanTask{4, "/long", "*"});
+    ASSERT_GE(inbox.wait_for(3).size(), 3u) << "no readings while the walk ran";
+    walk.release.open();
+    ASSERT_TRUE(eventually([&] { return runner.scans_in_flight() == 0; }));
+
+    const std::vector<Message> messages = inbox.wait_for(4);
+    ASSERT_TRUE(std::holds_alternative<ScanCompleted>(messages.back()))
+        << "a reading came after the list";
+    const auto readings = readings_of(messages, 4);
+    ASSERT_EQ(readings.size(), messages.size() - 1);
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        EXPECT_EQ(readings[i].folder.rfind("/long/part", 0), 0u) << readings[i].folder;
+        if (i > 0) {
+            EXPECT_GT(readings[i].entries, readings[i - 1].entries);
+        }
+    }
+}
+
+// A walk held up in the system cannot be ended at once; its readings must end with the stop,
+// or a stopped scan would go on counting on the screen.
+TEST(TaskRunnerTest, AStoppedScanReportsNoMoreEvenWhileItsWalkGoesOn) {
+    CountingWalk walk;
+    walk.ignores_stop = true;
+    Inbox inbox;
+    TaskRunner runner(inbox.deliver(), walk.walk());
+
+    runner.start(ScanTask{5, "/stuck", "*"});
+    ASSERT_GE(inbox.wait_for(1).size(), 1u);
+    runner.stop(StopScanTask{5});
+    // A reading taken as the stop came in may still be on its way.
+    std::this_thread::sleep_for(scan_progress_interval);
+    const std::size_t at_stop = inbox.size();
+    std::this_thread::sleep_for(4 * scan_progress_interval);
+
+    EXPECT_EQ(inbox.size(), at_stop) << "readings went on after the stop";
+    walk.release.open();
+    ASSERT_TRUE(eventually([&] { return runner.scans_in_flight() == 0; }));
+    EXPECT_EQ(inbox.size(), at_stop) << "the stopped scan delivered its list";
+}
+
 // A walk blocked in a system call cannot be ended early; the runner must not wait for it.
 TEST(TaskRunnerTest, DestroyingTheRunnerLeavesAStuckWalkBehindAndDeliversNothingAfterwards) {
     FakeWalk fake;
@@ -357,12 +439,12 @@ TEST(TaskRunnerTest, AWalkThatThrowsEndsTheScanWithItsFailure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Inbox inbox;
-        TaskRunner runner(
-            inbox.deliver(),
-            [&](const std::string&, const std::string&, std::stop_token) -> Result<FileList> {
-                c.fail();
-                return std::vector<FileInfo>{};
-            });
+        TaskRunner runner(inbox.deliver(),
+                          [&](const std::string&, const std::string&, std::stop_token,
+                              ScanProgress&) -> Result<FileList> {
+                              c.fail();
+                              return std::vector<FileInfo>{};
+                          });
         runner.start(ScanTask{3, "/anywhere", "*"});
 
         const auto messages = inbox.wait_for(1);

@@ -545,6 +545,121 @@ TEST_F(UpdateTest, AfterStopTheStoppedScansResultIsDroppedAndANewScanIsApplied) 
     EXPECT_EQ(app.files, std::vector<FileInfo>{file("/fresh", 1)});
 }
 
+TEST_F(UpdateTest, OnlyTheRunningScansReadingIsKeptAndItGoesWhenTheScanEnds) {
+    const ScanProgress::Snapshot seen{1234, "/t/sub"};
+    const struct {
+        std::string name;
+        std::function<void(App&, ScanId)> then; // after Start Scan on a folder
+        bool kept;
+    } cases[] = {
+        {"a reading of the running scan",
+         [&](App& a, ScanId s) {
+             update(a, ScanProgressed{s, seen});
+         },
+         true},
+        {"a reading of an older scan",
+         [&](App& a, ScanId s) {
+             update(a, ScanProgressed{s - 1, seen});
+         },
+         false},
+        {"the list arrived",
+         [&](App& a, ScanId s) {
+             update(a, ScanProgressed{s, seen});
+             update(a, ScanCompleted{s, std::vector<FileInfo>{file("/t/x", 1)}});
+         },
+         false},
+        {"the scan failed",
+         [&](App& a, ScanId s) {
+             update(a, ScanProgressed{s, seen});
+             update(a, ScanCompleted{s, Error{"gone"}});
+         },
+         false},
+        {"a reading after the list",
+         [&](App& a, ScanId s) {
+             update(a, ScanCompleted{s, std::vector<FileInfo>{}});
+             update(a, ScanProgressed{s, seen});
+         },
+         false},
+        {"Stop Scan",
+         [&](App& a, ScanId s) {
+             update(a, ScanProgressed{s, seen});
+             update(a, StopScanPressed{});
+         },
+         false},
+        {"a reading after Stop Scan",
+         [&](App& a, ScanId s) {
+             update(a, StopScanPressed{});
+             update(a, ScanProgressed{s, seen});
+         },
+         false},
+        {"a reading of the stopped scan while a new start's folder is checked",
+         [&](App& a, ScanId s) {
+             update(a, StopScanPressed{});
+             update(a, StartScanPressed{});
+             update(a, ScanProgressed{s, seen});
+         },
+         false},
+        {"a new scan started",
+         [&](App& a, ScanId s) {
+             update(a, ScanProgressed{s, seen});
+             update(a, StopScanPressed{});
+             started(a);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app = busy_state(tree_);
+        const ScanId scan = started(app).scan;
+        c.then(app, scan);
+        EXPECT_EQ(app.scan_progress, c.kept ? std::optional(seen) : std::nullopt);
+    }
+}
+
+// Return in the folder field is Start Scan, unless a scan (or its folder check) is under way.
+TEST_F(UpdateTest, ReturnInTheFolderFieldStartsAScanAsStartScanWould) {
+    const struct {
+        std::string name;
+        std::function<void(App&)> given;
+    } cases[] = {
+        {"a folder", nothing},
+        {"a missing folder", [](App& a) { a.scan_path += "/does-not-exist"; }},
+        {"after a stopped scan",
+         [](App& a) {
+             started(a);
+             update(a, StopScanPressed{});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App pressed = busy_state(tree_);
+        c.given(pressed);
+        App returned = pressed;
+        const std::optional<Task> by_button = handled(pressed, StartScanPressed{});
+        const std::optional<Task> by_key = handled(returned, ScanPathSubmitted{});
+        EXPECT_EQ(returned, pressed);
+        EXPECT_EQ(by_key, by_button);
+    }
+}
+
+TEST_F(UpdateTest, ReturnInTheFolderFieldDoesNothingWhileAScanIsUnderWay) {
+    const struct {
+        std::string name;
+        std::function<void(App&)> given;
+    } cases[] = {
+        {"scanning", [](App& a) { started(a); }},
+        {"checking the folder", [](App& a) { update(a, StartScanPressed{}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app = busy_state(tree_);
+        c.given(app);
+        const App before = app;
+        EXPECT_EQ(update(app, ScanPathSubmitted{}), std::nullopt);
+        EXPECT_EQ(app, before);
+    }
+}
+
 TEST_F(UpdateTest, SavedUnitReachesTheNextSummaryButNotTheShownOne) {
     App app = busy_state(tree_);
     app.settings_unit = SizeUnit::MB;

@@ -1,4 +1,5 @@
 #include "app/file_scan_view.h"
+#include "app/task_runner.h"
 #include "app/update.h"
 #include "support/waiting.h"
 #include "ui_test_support.h"
@@ -8,7 +9,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace vantory::ui::testing {
 
@@ -31,6 +34,8 @@ private slots:
     void a_new_list_starts_at_the_top_and_a_deletion_keeps_the_place_data();
     void a_new_list_starts_at_the_top_and_a_deletion_keeps_the_place();
     void a_long_list_takes_a_new_order_from_a_worker();
+    void a_long_scan_shows_a_growing_count_that_goes_with_it_data();
+    void a_long_scan_shows_a_growing_count_that_goes_with_it();
 };
 
 namespace {
@@ -50,12 +55,50 @@ struct HeldScanFixture {
     RecordingHandler handler;
     std::shared_ptr<vantory::testing::Gate> release = std::make_shared<vantory::testing::Gate>();
     AppShell shell{handler,
-                   [release = release](const std::string&, const std::string&,
-                                       std::stop_token stop) -> Result<FileList> {
+                   [release = release](const std::string&, const std::string&, std::stop_token stop,
+                                       ScanProgress&) -> Result<FileList> {
                        release->wait(stop);
                        return std::vector<FileInfo>{};
                    }};
 };
+
+// A shell whose scans read an entry every millisecond, in a new folder every hundred, until
+// `release` opens; asked to stop, they go on all the same, as a walk held up in the system does.
+struct CountingScanFixture {
+    CountingScanFixture() = default;
+    CountingScanFixture(const CountingScanFixture&) = delete;
+    CountingScanFixture& operator=(const CountingScanFixture&) = delete;
+    ~CountingScanFixture() { release->open(); }
+
+    MainWindow& window() const { return shell.window(); }
+
+    IsolatedHome home;
+    RecordingHandler handler;
+    std::shared_ptr<vantory::testing::Gate> release = std::make_shared<vantory::testing::Gate>();
+    AppShell shell{handler,
+                   [release = release](const std::string& root, const std::string&, std::stop_token,
+                                       ScanProgress& progress) -> Result<FileList> {
+                       for (std::size_t read = 1; !release->is_open(); ++read) {
+                           if (read % 100 == 1) {
+                               progress.set_folder(root + "/part" + std::to_string(read / 100));
+                           }
+                           progress.set_entries(read);
+                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                       }
+                       return std::vector<FileInfo>{{root + "/found.txt", 1, false, 0}};
+                   }};
+};
+
+// The count a progress text holds: "12,345 entries read" holds 12345.
+qulonglong count_in(const QString& text) {
+    QString digits;
+    for (const QChar c : text) {
+        if (c.isDigit()) {
+            digits.append(c);
+        }
+    }
+    return digits.toULongLong();
+}
 
 // A shell whose every scan finds the same long list: more entries than are sorted between two
 // frames, with sizes in no order.
@@ -74,9 +117,8 @@ struct LongListFixture {
     IsolatedHome home;
     RecordingHandler handler;
     AppShell shell{handler,
-                   [](const std::string&, const std::string&, std::stop_token) -> Result<FileList> {
-                       return long_list();
-                   }};
+                   [](const std::string&, const std::string&, std::stop_token,
+                      ScanProgress&) -> Result<FileList> { return long_list(); }};
 };
 
 // What the user does to a long list scrolled to its end.
@@ -338,6 +380,56 @@ void FileScanTest::a_long_list_takes_a_new_order_from_a_worker() {
     QVERIFY(row_labels(fixture.window())
                 .first()
                 .endsWith(QString::fromStdString(std::string(files[0].path))));
+}
+
+void FileScanTest::a_long_scan_shows_a_growing_count_that_goes_with_it_data() {
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("the list arrives") << false;
+    QTest::newRow("Stop Scan, the walk going on") << true;
+}
+
+void FileScanTest::a_long_scan_shows_a_growing_count_that_goes_with_it() {
+    QFETCH(bool, stopped);
+    QTemporaryDir tree;
+    CountingScanFixture fixture;
+    QVERIFY(show_and_wait(fixture.window()));
+    QVERIFY(click(button(fixture.window(), "File & Scan")));
+    auto* progress = find<QWidget>(fixture.window(), "scanProgress");
+    auto* entries = find<QLabel>(fixture.window(), "scanProgressEntries");
+    auto* folder = find<QLabel>(fixture.window(), "scanProgressFolder");
+    QVERIFY(!progress->isVisible());
+
+    retype(find<QLineEdit>(fixture.window(), "scanPathInput"), tree.path());
+    QVERIFY(click(find<QPushButton>(fixture.window(), "startScanButton")));
+    QTRY_VERIFY(progress->isVisible());
+    const qulonglong first = count_in(entries->text());
+    QVERIFY2(entries->text().endsWith(QStringLiteral(" entries read")),
+             qPrintable(entries->text()));
+    QVERIFY2(folder->text().startsWith("Reading: " + tree.path() + "/part"),
+             qPrintable(folder->text()));
+    QTRY_VERIFY(count_in(entries->text()) > first);
+    // Beside the status, which stays as it was.
+    QCOMPARE(status_text(fixture.window()),
+             QStringLiteral("Scanning... (limited to 10,000 files)"));
+
+    if (stopped) {
+        wait_past_a_double_click();
+        QVERIFY(click(find<QPushButton>(fixture.window(), "stopScanButton")));
+        QVERIFY(!progress->isVisible());
+        // Readings taken before the stop, or the walk's going on, bring nothing back.
+        QTest::qWait(static_cast<int>(4 * scan_progress_interval.count()));
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(status_text(fixture.window()), QStringLiteral("Scan stopped."));
+    } else {
+        fixture.release->open();
+        QTRY_COMPARE(status_text(fixture.window()),
+                     QStringLiteral("Scan complete! 1 files, 0 dirs. Size: 0.00 MB"));
+        QVERIFY(!progress->isVisible());
+    }
+    fixture.release->open();
+    QTRY_COMPARE(fixture.shell.scans_in_flight(), std::size_t{0});
+    QCoreApplication::processEvents();
+    QVERIFY(!progress->isVisible());
 }
 
 } // namespace vantory::ui::testing

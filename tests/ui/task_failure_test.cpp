@@ -63,9 +63,8 @@ void TaskFailureTest::a_walk_that_throws_ends_the_scan_with_its_failure() {
     IsolatedHome home;
     RecordingHandler handler;
     AppShell shell(handler,
-                   [](const std::string&, const std::string&, std::stop_token) -> Result<FileList> {
-                       throw std::runtime_error("the listing broke down");
-                   });
+                   [](const std::string&, const std::string&, std::stop_token, ScanProgress&)
+                       -> Result<FileList> { throw std::runtime_error("the listing broke down"); });
     QVERIFY(show_and_wait(shell.window()));
     QVERIFY(click(button(shell.window(), "File & Scan")));
     retype(find<QLineEdit>(shell.window(), "scanPathInput"), tree.path());

@@ -246,11 +246,11 @@ TaskOperations operations_hanging(HangingOperation operation, std::shared_ptr<Hu
     auto farewell = std::make_shared<Farewell>(std::move(call));
     switch (operation) {
     case HangingOperation::Walk:
-        operations.walk =
-            [farewell, walk = operations.walk](const std::string& root, const std::string& filter,
-                                               std::stop_token stop) -> Result<FileList> {
+        operations.walk = [farewell, walk = operations.walk](
+                              const std::string& root, const std::string& filter,
+                              std::stop_token stop, ScanProgress& progress) -> Result<FileList> {
             hang_if_hung(*farewell->call, root);
-            return walk(root, filter, stop);
+            return walk(root, filter, stop, progress);
         };
         break;
     case HangingOperation::FolderCheck:

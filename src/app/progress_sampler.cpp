@@ -1,0 +1,56 @@
+#include "app/progress_sampler.h"
+
+#include <utility>
+
+namespace vantory {
+
+ProgressSampler::ProgressSampler(const ScanProgress& progress, std::chrono::milliseconds interval,
+                                 const std::stop_token& stop, Report report) noexcept {
+    try {
+        forward_stop_.emplace(stop, [this] { end(); });
+        thread_ = std::thread([this, &progress, interval, report = std::move(report)] {
+            try {
+                sample(progress, interval, report);
+            } catch (...) {
+                // Memory ran out while copying a reading: the walk goes on without reports.
+            }
+        });
+    } catch (...) {
+        // No thread to sample on: the walk goes on without reports.
+    }
+}
+
+ProgressSampler::~ProgressSampler() {
+    // Unregistered first, so a stop request from another thread cannot reach a sampler that is
+    // being taken apart.
+    forward_stop_.reset();
+    end();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void ProgressSampler::end() {
+    const std::lock_guard lock(mutex_);
+    ending_ = true;
+    wake_.notify_all();
+}
+
+void ProgressSampler::sample(const ScanProgress& progress, std::chrono::milliseconds interval,
+                             const Report& report) {
+    ScanProgress::Snapshot last;
+    std::unique_lock lock(mutex_);
+    while (!wake_.wait_for(lock, interval, [this] { return ending_; })) {
+        // Read and reported unlocked: a stop request never waits for a delivery.
+        lock.unlock();
+        ScanProgress::Snapshot now = progress.snapshot();
+        // A walk held up in the system reads nothing new; the window has nothing to redraw.
+        if (now != last) {
+            last = now;
+            report(std::move(now));
+        }
+        lock.lock();
+    }
+}
+
+} // namespace vantory
