@@ -71,7 +71,7 @@ void SortWorker::run(const std::stop_token& closing) {
         const SortOrder order = task->order;
         std::optional<Message> answer;
         try {
-            answer = sorted_answer(*std::move(task), sort_, stop);
+            answer = sorted_answer(std::move(*task), sort_, stop);
         } catch (...) {
             try {
                 answer = failure_answer(SortTask{FileList(), order},

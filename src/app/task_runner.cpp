@@ -24,7 +24,7 @@ template <class Work, class Failed> Message answer(const Work& work, const Faile
 
 // The failure of a task that always answers, from the parts of it its answer names.
 std::function<Message(std::string)> failure_of(Task task) {
-    return [task = std::move(task)](std::string reason) -> Message {
+    return [task = std::move(task)](const std::string& reason) -> Message {
         return *failure_answer(task, reason);
     };
 }
@@ -160,7 +160,7 @@ void TaskRunner::start(ScanTask task) {
         }
         return ScanCompleted{task.scan, std::move(found), task.order};
     };
-    start_job(scans_, id, std::move(work), std::move(failed));
+    start_job(scans_, id, std::move(work), failed);
 }
 
 void TaskRunner::stop(StopScanTask task) {

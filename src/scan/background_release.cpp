@@ -47,9 +47,9 @@ private:
 } // namespace
 
 void release_in_background(std::function<void()> release) noexcept {
-    // Never destroyed, so that it outlives every static that may still let go of a list.
-    static auto* const thread = new ReleaseThread;
     try {
+        // Never destroyed, so that it outlives every static that may still let go of a list.
+        static auto* const thread = new ReleaseThread;
         thread->post(release);
         return;
     } catch (...) {

@@ -171,7 +171,7 @@ FileList::FileList() = default;
 FileList::FileList(std::initializer_list<FileInfo> entries)
     : FileList(std::vector<FileInfo>(entries)) {}
 
-FileList::FileList(std::vector<FileInfo> entries) {
+FileList::FileList(const std::vector<FileInfo>& entries) {
     // Without a walk's root each system path is stored, made now where none is given: made
     // later, a relative text could name another file once the working folder changed.
     FileListBuilder builder("", {});

@@ -47,7 +47,7 @@ public:
     FileList();
     // The entries in the given order; a record whose system path is empty gets the one its text
     // names now (platform::system_path_from_text).
-    FileList(std::vector<FileInfo> entries); // NOLINT(google-explicit-constructor)
+    FileList(const std::vector<FileInfo>& entries); // NOLINT(google-explicit-constructor)
     FileList(std::initializer_list<FileInfo> entries);
 
     std::size_t size() const { return order_.size(); }

@@ -83,13 +83,13 @@ constexpr RowActions asking = RowActions::ConfirmDelete;
 
 // The list as it stands after a scan, in the unit saved in the settings; the Settings screen's
 // draft holds another unit, which the rows must not take.
-App listing(std::vector<FileInfo> files, SizeUnit saved_unit = SizeUnit::MB,
+App listing(const std::vector<FileInfo>& files, SizeUnit saved_unit = SizeUnit::MB,
             std::optional<std::string> pending = std::nullopt) {
     App app;
     app.screen = Screen::FileScan;
     app.config.unit = saved_unit;
     app.settings_unit = saved_unit == SizeUnit::GB ? SizeUnit::KB : SizeUnit::GB;
-    app.files = std::move(files);
+    app.files = files;
     if (pending.has_value()) {
         app.pending_delete = EntryPath{*pending, platform::system_path_from_text(*pending)};
     }

@@ -204,7 +204,7 @@ FileList unsorted_list(std::size_t count) {
         entries.push_back(FileInfo{"/list/Entry" + std::to_string(seed >> 40), (seed >> 20) % 50,
                                    false, (seed >> 30) % 70});
     }
-    return FileList(std::move(entries));
+    return FileList(entries);
 }
 
 // Stepping through the orders while a sort is under way: the running sort is stopped, each newer
@@ -213,6 +213,7 @@ FileList unsorted_list(std::size_t count) {
 TEST(TaskRunnerTest, OrderChangesInARowRunOneSortAtATimeAndEndInTheLastOrder) {
     const FileList list = unsorted_list(20'000);
     std::vector<SortOrder> picks;
+    picks.reserve(15);
     for (int step = 0; step < 15; ++step) {
         picks.push_back(all_sort_orders[static_cast<std::size_t>(step) % all_sort_orders.size()]);
     }

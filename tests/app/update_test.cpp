@@ -285,7 +285,7 @@ std::vector<UpdateCase> update_cases() {
          [](App& a) {
              std::vector<FileInfo> files = a.files.infos();
              files.insert(files.begin() + 1, file("/t/b.txt", 7));
-             a.files = std::move(files);
+             a.files = files;
          },
          constant(FileDeleted{entry("/t/b.txt")}),
          [](App& a) {

@@ -29,6 +29,7 @@ FileInfo dir(std::string path, std::uint64_t modified = 0) {
 std::vector<std::string> sorted_paths(std::vector<FileInfo> files, SortOrder order) {
     sort_files(files, order);
     std::vector<std::string> paths;
+    paths.reserve(files.size());
     for (const FileInfo& f : files) {
         paths.push_back(f.path);
     }
@@ -185,9 +186,33 @@ TEST(SortFiles, KeepsEveryFieldOfEachRecord) {
     EXPECT_EQ(list, (std::vector<FileInfo>{dir("/a", 222), file("/b", 11, 111)}));
 }
 
-// The name orders against a plain statement of the rule: ICU's full lowercase mapping of every
-// path (root locale), compared as std::string (unsigned bytes), std::stable_sort. The paths mix
-// the letters around A-Z and a-z, non-ASCII text and long runs of letters.
+std::string lowercase(const std::string& text) {
+    std::string out;
+    icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
+    return out;
+}
+
+// The name orders as a plain statement of the rule gives them: ICU's full lowercase mapping of
+// every path (root locale), compared as std::string (unsigned bytes), std::stable_sort.
+std::vector<FileInfo> sorted_by_plain_name_rule(const std::vector<FileInfo>& list,
+                                                SortOrder order) {
+    std::vector<std::pair<std::string, FileInfo>> keyed;
+    keyed.reserve(list.size());
+    for (const FileInfo& f : list) {
+        keyed.emplace_back(lowercase(f.path), f);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        return order == SortOrder::NameAZ ? a.first < b.first : b.first < a.first;
+    });
+    std::vector<FileInfo> expected;
+    expected.reserve(keyed.size());
+    for (auto& [key, f] : keyed) {
+        expected.push_back(f);
+    }
+    return expected;
+}
+
+// The paths mix the letters around A-Z and a-z, non-ASCII text and long runs of letters.
 TEST(SortFiles, NameOrdersMatchThePlainRuleOnRandomPaths) {
     const std::vector<std::string> pieces{"A",
                                           "a",
@@ -221,6 +246,7 @@ TEST(SortFiles, NameOrdersMatchThePlainRuleOnRandomPaths) {
                                           "AbCdEfGhIj"};
     std::mt19937 random(7);
     std::vector<FileInfo> list;
+    list.reserve(3'000);
     for (int i = 0; i < 3'000; ++i) {
         std::string path = i % 2 ? "/Root/Common/Prefix/" : "/root/common/prefix/";
         const int count = static_cast<int>(random() % 8);
@@ -229,50 +255,11 @@ TEST(SortFiles, NameOrdersMatchThePlainRuleOnRandomPaths) {
         }
         list.push_back(file(path, static_cast<std::uint64_t>(i)));
     }
-    const auto lower = [](const std::string& text) {
-        std::string out;
-        icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
-        return out;
-    };
     for (SortOrder order : {SortOrder::NameAZ, SortOrder::NameZA}) {
-        std::vector<std::pair<std::string, FileInfo>> keyed;
-        for (const FileInfo& f : list) {
-            keyed.emplace_back(lower(f.path), f);
-        }
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            return order == SortOrder::NameAZ ? a.first < b.first : b.first < a.first;
-        });
-        std::vector<FileInfo> expected;
-        for (auto& [key, f] : keyed) {
-            expected.push_back(f);
-        }
         std::vector<FileInfo> sorted = list;
         sort_files(sorted, order);
-        ASSERT_EQ(sorted, expected) << name(order);
+        ASSERT_EQ(sorted, sorted_by_plain_name_rule(list, order)) << name(order);
     }
-}
-
-std::string lowercase(const std::string& text) {
-    std::string out;
-    icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
-    return out;
-}
-
-// The name orders as a plain comparison sort states them.
-std::vector<FileInfo> sorted_by_plain_name_rule(const std::vector<FileInfo>& list,
-                                                SortOrder order) {
-    std::vector<std::pair<std::string, FileInfo>> keyed;
-    for (const FileInfo& f : list) {
-        keyed.emplace_back(lowercase(f.path), f);
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-        return order == SortOrder::NameAZ ? a.first < b.first : b.first < a.first;
-    });
-    std::vector<FileInfo> expected;
-    for (auto& [key, f] : keyed) {
-        expected.push_back(f);
-    }
-    return expected;
 }
 
 // Thousands of names built to meet the sort where it is easiest to get wrong: long runs of
@@ -289,7 +276,7 @@ TEST(SortFiles, NameOrdersMatchThePlainRuleOnAdversarialNames) {
     const std::vector<Case> cases{
         {"shared prefixes of 8, 16 and 24 bytes",
          [&](std::mt19937& random, int) {
-             return std::string(8 * (1 + random() % 3), 'A' + static_cast<char>(random() % 2)) +
+             return std::string(8 * (1 + random() % 3), static_cast<char>('A' + random() % 2)) +
                     pick(random, {"", "a", "B", "ab", "AB", "\xC3\xA9", "\xFF"});
          }},
         {"names that begin other names, and their lengths around 8",
@@ -324,6 +311,7 @@ TEST(SortFiles, NameOrdersMatchThePlainRuleOnAdversarialNames) {
         SCOPED_TRACE(c.what);
         std::mt19937 random(11);
         std::vector<FileInfo> list;
+        list.reserve(5'000);
         for (int i = 0; i < 5'000; ++i) {
             list.push_back(file("/r/" + c.name(random, i), static_cast<std::uint64_t>(i)));
         }
@@ -349,6 +337,7 @@ TEST(SortFiles, NumberOrdersMatchAStableComparisonSort) {
                                             std::numeric_limits<std::uint64_t>::max() - 1};
     std::mt19937_64 random(5);
     std::vector<FileInfo> list;
+    list.reserve(10'000);
     for (int i = 0; i < 10'000; ++i) {
         const std::uint64_t size = i % 3 ? values[random() % values.size()] : random();
         list.push_back(file("/n/" + std::to_string(i), size, values[random() % values.size()]));
@@ -385,6 +374,7 @@ TEST(SortFiles, EveryOrderGivesUpOnceAskedToStop) {
 
 TEST(SortFiles, TenThousandRecordsInEveryOrder) {
     std::vector<FileInfo> list;
+    list.reserve(10'000);
     for (int i = 0; i < 10'000; ++i) {
         list.push_back(file("/root/Folder" + std::to_string(i % 97) + "/File" + std::to_string(i),
                             static_cast<std::uint64_t>((i * 7919) % 1000),

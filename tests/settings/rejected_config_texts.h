@@ -33,7 +33,7 @@ inline const std::vector<RejectedText>& rejected_config_texts() {
         {"trailing nul byte", default_config_text + std::string(1, '\0')},
         {"nul byte then more content", default_config_text + std::string(1, '\0') + "garbage"},
         {"nul byte inside a string",
-         "{\"scan_filter\": \"a" + std::string(1, '\0') + "b\", \"unit\": \"MB\"}"},
+         R"({"scan_filter": "a)" + std::string(1, '\0') + R"(b", "unit": "MB"})"},
         {"trailing form feed is not JSON whitespace", default_config_text + "\f"},
         {"repeated key", R"({"scan_filter": "*", "unit": "MB", "unit": "KB"})"},
         {"repeated key with the same value", R"({"scan_filter": "*", "unit": "MB", "unit": "MB"})"},

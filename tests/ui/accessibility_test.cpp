@@ -108,7 +108,7 @@ void AccessibilityTest::every_control_is_named_as_a_sighted_user_reads_it() {
     QFETCH(Screen, screen);
     QFETCH(bool, scanning);
     QFETCH(QStringList, expected);
-    MainWindow window{[](Message) {}};
+    MainWindow window{[](const Message&) {}};
     App app;
     app.screen = screen;
     app.is_scanning = scanning;
@@ -158,7 +158,7 @@ void AccessibilityTest::every_control_is_named_as_a_sighted_user_reads_it() {
 
 // A screen reader finds the label through the field as well: the label is related to the field.
 void AccessibilityTest::a_field_is_labelled_by_the_text_above_it() {
-    MainWindow window{[](Message) {}};
+    MainWindow window{[](const Message&) {}};
     const struct {
         Screen screen;
         const char* field;

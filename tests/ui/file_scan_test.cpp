@@ -40,7 +40,7 @@ private slots:
 
 namespace {
 
-constexpr qint64 mib = 1024 * 1024;
+constexpr qint64 mib = qint64{1024} * 1024;
 
 // A shell whose scans run until stopped, or until the fixture ends.
 struct HeldScanFixture {
@@ -322,7 +322,7 @@ void FileScanTest::a_new_list_starts_at_the_top_and_a_deletion_keeps_the_place()
     // Sizes that differ, so Size (Largest First) puts other files first.
     for (int i = 0; i < 60; ++i) {
         QVERIFY(make_file(first.path() + QStringLiteral("/first-%1.txt").arg(i, 2, 10, QChar('0')),
-                          i * 10));
+                          qint64{i} * 10));
         QVERIFY(make_file(second.path() + QStringLiteral("/second-%1.txt").arg(i), i));
     }
     ShellFixture fixture;

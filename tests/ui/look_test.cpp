@@ -45,7 +45,7 @@ const PanelAppearance stripe_dark{{255, 255, 255}, {30, 30, 30}, {}, 0, 0, false
 // A window drawn from a state; its messages go nowhere. The test shows it.
 struct DrawnWindow {
     explicit DrawnWindow(const App& app) { window.render(app); }
-    MainWindow window{[](Message) {}};
+    MainWindow window{[](const Message&) {}};
 };
 
 App listing(int entries) {
@@ -53,10 +53,11 @@ App listing(int entries) {
     app.screen = Screen::FileScan;
     app.status = "Scan complete!";
     std::vector<FileInfo> files;
+    files.reserve(static_cast<std::size_t>(entries));
     for (int i = 0; i < entries; ++i) {
         files.push_back({"/d/f" + std::to_string(i), 1, false, 0});
     }
-    app.files = std::move(files);
+    app.files = files;
     return app;
 }
 
@@ -213,7 +214,7 @@ void LookTest::empty_space_takes_the_column_spacing_on_both_sides() {
     DrawnWindow drawn(app);
     QVERIFY(show_and_wait(drawn.window));
     auto widget = [&](const QString& name_or_text) -> QWidget* {
-        if (QWidget* named = drawn.window.findChild<QWidget*>(name_or_text)) {
+        if (auto* named = drawn.window.findChild<QWidget*>(name_or_text)) {
             return named;
         }
         return text_in(drawn.window, name_or_text);

@@ -45,16 +45,16 @@ private slots:
 
 namespace {
 
-App file_scan_state(std::vector<FileInfo> files) {
+App file_scan_state(const std::vector<FileInfo>& files) {
     App app;
     app.screen = Screen::FileScan;
-    app.files = std::move(files);
+    app.files = files;
     return app;
 }
 
 // A window that is only drawn from states; its messages go nowhere. The test shows it.
 struct DrawnWindow {
-    MainWindow window{[](Message) {}};
+    MainWindow window{[](const Message&) {}};
 };
 
 // A text as a reader sees it in a widget that takes it in `format`, as labels and tooltips do:

@@ -73,7 +73,7 @@ void SmallScreenTest::every_screen_fits_and_scrolls_to_every_control() {
     QFETCH(bool, scanning);
     QFETCH(QString, lowest);
     QCOMPARE(qApp->primaryScreen()->devicePixelRatio(), 2.0);
-    MainWindow window{[](Message) {}};
+    MainWindow window{[](const Message&) {}};
     App app;
     app.screen = screen;
     app.is_scanning = scanning;

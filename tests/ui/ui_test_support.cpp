@@ -306,6 +306,7 @@ void add_browse_field_rows() {
 
 std::vector<FileInfo> numbered_files(int count) {
     std::vector<FileInfo> files;
+    files.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         files.push_back({"/data/file-" + std::to_string(i) + ".txt", 1024, false, 0});
     }

@@ -93,7 +93,7 @@ void WindowSizeTest::opens_at_1024_by_768_or_the_largest_size_that_fits_centred(
 }
 
 void WindowSizeTest::opens_on_its_screen_within_the_available_area() {
-    MainWindow window{[](Message) {}};
+    MainWindow window{[](const Message&) {}};
     const QRect available = window.screen()->availableGeometry();
 
     QVERIFY(show_and_wait(window));
@@ -116,7 +116,7 @@ void WindowSizeTest::at_its_smallest_no_screen_has_controls_overlapping_or_cut_d
 void WindowSizeTest::at_its_smallest_no_screen_has_controls_overlapping_or_cut() {
     QFETCH(Screen, screen);
     QFETCH(bool, scanning);
-    MainWindow window{[](Message) {}};
+    MainWindow window{[](const Message&) {}};
     QVERIFY(show_and_wait(window));
     App app;
     app.screen = screen;
@@ -188,7 +188,7 @@ void WindowSizeTest::stays_within_its_screen_whatever_the_layout_asks_for() {
     QFETCH(QString, status);
     QFETCH(QSize, least_for_a_button);
     QFETCH(QString, browse_label);
-    MainWindow window{[](Message) {}};
+    MainWindow window{[](const Message&) {}};
     QVERIFY(show_and_wait(window));
     const QSize available = window.screen()->availableGeometry().size();
     if (least_for_a_button.isValid()) {

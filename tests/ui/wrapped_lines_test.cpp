@@ -62,7 +62,7 @@ void WrappedLinesTest::keeps_the_start_and_the_end_within_the_lines() {
     // The lines before the last are the text's own start, in order; the last holds the rest,
     // its line breaks as blanks, shortened in the middle where it does not fit, so it ends as
     // the text ends.
-    const QString last = lines.back();
+    const QString& last = lines.back();
     QString start;
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         start += lines[i];
