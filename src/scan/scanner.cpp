@@ -24,6 +24,19 @@ struct ScanSession {
     const std::stop_token& stop;
     ScanProgress* progress;
     std::size_t entries_read = 0;
+
+    void entering(std::string_view folder) const {
+        if (progress != nullptr) {
+            progress->set_folder(folder);
+        }
+    }
+    // One more entry whose metadata was read.
+    void count_entry() {
+        ++entries_read;
+        if (progress != nullptr) {
+            progress->set_entries(entries_read);
+        }
+    }
 };
 
 // Whether a folder at `depth` is listed, tested on entering it; never between entries.
@@ -40,37 +53,51 @@ struct WalkPath {
     std::string text;
     platform::SystemPath system;
     unsigned repaired_names = 0; // names in the current folder's path that are not their text
+
+    // Where one folder's path ends in each form, and where its entries' names begin.
+    struct Folder {
+        std::size_t text_base;
+        std::size_t system_base;
+        std::size_t text_name;
+        std::size_t system_name;
+    };
+    // Ends the current path with a separator, ready for the folder's entries' names.
+    Folder enter() {
+        Folder folder{text.size(), system.size(), 0, 0};
+        platform::append_separator_if_needed(text);
+        platform::append_separator_if_needed(system);
+        folder.text_name = text.size();
+        folder.system_name = system.size();
+        return folder;
+    }
+    void leave(const Folder& folder) {
+        text.resize(folder.text_base);
+        system.resize(folder.system_base);
+    }
+    std::string_view folder_text(const Folder& folder) const {
+        return std::string_view(text).substr(0, folder.text_base);
+    }
 };
 
 // Lists one open folder whose paths are in `path`.
 void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, ScanSession& walk) {
-    const std::size_t text_base = path.text.size();
-    const std::size_t system_base = path.system.size();
-    platform::append_separator_if_needed(path.text);
-    platform::append_separator_if_needed(path.system);
-    const std::size_t text_name = path.text.size();
-    const std::size_t system_name = path.system.size();
+    const WalkPath::Folder folder = path.enter();
     bool name_is_text = true;
     auto record = [&](std::uint64_t size, bool is_dir, std::uint64_t modified) {
-        path.text.resize(text_name);
+        path.text.resize(folder.text_name);
         name_is_text = listing.append_name_text(path.text);
-        path.system.resize(system_name);
+        path.system.resize(folder.system_name);
         listing.append_system_name(path.system);
         const bool exact = !name_is_text || path.repaired_names > 0;
         walk.list.append(path.text, size, is_dir, modified, exact ? &path.system : nullptr);
     };
-    if (walk.progress != nullptr) {
-        walk.progress->set_folder(std::string_view(path.text).substr(0, text_base));
-    }
+    walk.entering(path.folder_text(folder));
     EntryMetadata metadata;
     while (!walk.stop.stop_requested() && listing.next()) {
         if (!listing.read_metadata(metadata)) {
             continue; // broken link, access denied, vanished: skipped without a trace
         }
-        ++walk.entries_read;
-        if (walk.progress != nullptr) {
-            walk.progress->set_entries(walk.entries_read);
-        }
+        walk.count_entry();
         if (metadata.is_dir) {
             record(0, true, metadata.modified);
             if (may_enter(depth + 1, walk.list)) {
@@ -87,8 +114,7 @@ void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, ScanSes
             record(metadata.size, false, metadata.modified);
         }
     }
-    path.text.resize(text_base);
-    path.system.resize(system_base);
+    path.leave(folder);
 }
 
 // The same walk over folders read ahead on other threads: the entries come in the same order,
@@ -99,15 +125,8 @@ public:
         : reader_(reader), path_(path), session_(session) {}
 
     void list_folder(const std::shared_ptr<ReadAheadFolder>& folder, unsigned depth) {
-        const std::size_t text_base = path_.text.size();
-        const std::size_t system_base = path_.system.size();
-        platform::append_separator_if_needed(path_.text);
-        platform::append_separator_if_needed(path_.system);
-        const std::size_t text_name = path_.text.size();
-        const std::size_t system_name = path_.system.size();
-        if (session_.progress != nullptr) {
-            session_.progress->set_folder(std::string_view(path_.text).substr(0, text_base));
-        }
+        const WalkPath::Folder entered = path_.enter();
+        session_.entering(path_.folder_text(entered));
         while (std::unique_ptr<scan_detail::ReadBatch> batch =
                    reader_.next_batch(folder, session_.stop)) {
             for (std::size_t i = 0; i < batch->entries.size(); ++i) {
@@ -118,17 +137,14 @@ public:
                 if (!entry.has_metadata) {
                     continue; // broken link, access denied, vanished: skipped without a trace
                 }
-                ++session_.entries_read;
-                if (session_.progress != nullptr) {
-                    session_.progress->set_entries(session_.entries_read);
-                }
+                session_.count_entry();
                 const bool is_dir = entry.metadata.is_dir;
                 if (!is_dir && !entry.matches_filter) {
                     continue;
                 }
-                path_.text.resize(text_name);
+                path_.text.resize(entered.text_name);
                 path_.text.append(batch->text(i));
-                path_.system.resize(system_name);
+                path_.system.resize(entered.system_name);
                 path_.system.append(batch->system_name(i));
                 const bool exact = !entry.name_is_text || path_.repaired_names > 0;
                 session_.list.append(path_.text, is_dir ? 0 : entry.metadata.size, is_dir,
@@ -138,8 +154,7 @@ public:
                 }
             }
         }
-        path_.text.resize(text_base);
-        path_.system.resize(system_base);
+        path_.leave(entered);
     }
 
 private:
