@@ -8,6 +8,7 @@
 #include "app/task_operations.h"
 #include "app/update.h"
 #include "scan/ordering.h"
+#include "timed_application.h"
 #include "ui/app_shell.h"
 #include "ui/application_setup.h"
 #include "ui/main_window.h"
@@ -260,7 +261,8 @@ vantory::TaskRunner::Walk made_up_walk(std::size_t count) {
 // 500,000 files), else a tree of 10,000 entries made here; with one, a made-up walk finds that
 // many entries. Also reports the longest the event loop was held meanwhile, which is how long
 // the window could not answer the user: from the second run on, that includes letting go of the
-// list before.
+// list before. The longest single event is reported too, named in the label: a hold longer than
+// it is several events handled in one turn of the loop.
 void BM_StartScanToFirstRow(benchmark::State& state) {
     QTemporaryDir made;
     QString folder = qEnvironmentVariable("VANTORY_BENCH_FOLDER");
@@ -304,13 +306,23 @@ void BM_StartScanToFirstRow(benchmark::State& state) {
         longest_hold_cpu_ms = std::max(longest_hold_cpu_ms, cpu_ms - last_tick_cpu_ms);
         last_tick_cpu_ms = cpu_ms;
     });
+    auto* timed = dynamic_cast<vantory::bench::TimedApplication*>(QCoreApplication::instance());
+    if (timed == nullptr) {
+        state.SkipWithError("the application times no events");
+        return;
+    }
+    timed->start_recording();
     std::vector<double> samples;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         last_tick = start;
         last_tick_cpu_ms = thread_cpu_ms();
         ticks.start(4);
-        shell.dispatch(vantory::StartScanPressed{});
+        // Handed to the event loop, as a click on the button is, so the event timing sees it.
+        QMetaObject::invokeMethod(
+            &shell, [&shell] { shell.dispatch(vantory::StartScanPressed{}); },
+            Qt::QueuedConnection);
+        QCoreApplication::processEvents();
         while (shell.state().is_scanning) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
@@ -329,6 +341,10 @@ void BM_StartScanToFirstRow(benchmark::State& state) {
     state.counters["median_ms"] = median(samples);
     state.counters["longest_stall_ms"] = std::max(0.0, longest_gap_ms - 4.0);
     state.counters["longest_hold_cpu_ms"] = longest_hold_cpu_ms;
+    timed->stop_recording();
+    state.counters["longest_event_cpu_ms"] = timed->longest_event().cpu_ms;
+    state.counters["longest_event_wall_ms"] = timed->longest_event().wall_ms;
+    state.SetLabel("longest event: " + timed->longest_event().what.toStdString());
 }
 BENCHMARK(BM_StartScanToFirstRow)
     ->UseManualTime()
@@ -351,7 +367,7 @@ int main(int argc, char* argv[]) {
     benchmark::Initialize(&argc, argv);
     const Clock::time_point start = Clock::now();
     int qt_argc = 1;
-    QApplication app(qt_argc, argv);
+    vantory::bench::TimedApplication app(qt_argc, argv);
     vantory::ui::configure_application(app);
     qapplication_ms = milliseconds_since(start);
 
