@@ -36,6 +36,18 @@ public:
     QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), list_height}; }
 };
 
+// Turns a layout off for as long as it lives and on again when it ends, even on an exception.
+class LayoutPause {
+public:
+    explicit LayoutPause(QLayout& layout) : layout_(layout) { layout_.setEnabled(false); }
+    LayoutPause(const LayoutPause&) = delete;
+    LayoutPause& operator=(const LayoutPause&) = delete;
+    ~LayoutPause() { layout_.setEnabled(true); }
+
+private:
+    QLayout& layout_;
+};
+
 } // namespace
 
 ResultList::ResultList(MessageSink send, QWidget* parent)
@@ -95,9 +107,19 @@ void ResultList::prepare_rows_while_idle() {
 
 void ResultList::draw_rows(std::size_t first, std::size_t end) {
     ensure_rows(end);
-    for (std::size_t i = first; i < end; ++i) {
-        rows_[i]->render(rows_to_draw_[i]);
-        rows_[i]->setVisible(true);
+    {
+        // Qt lays out a widget's parent as soon as the widget is shown, and each row shown moves
+        // and resizes every row shown before it. With the layout paused, a batch is laid out
+        // once instead of once per row, so the work per batch no longer grows with the list.
+        const LayoutPause paused(*rows_layout_);
+        for (std::size_t i = first; i < end; ++i) {
+            rows_[i]->render(rows_to_draw_[i]);
+            rows_[i]->setVisible(true);
+        }
+    }
+    // As Qt does on a show: a hidden list is laid out when it is shown.
+    if (rows_widget_->isVisible()) {
+        rows_layout_->activate();
     }
 }
 
