@@ -1,9 +1,9 @@
 #include "ui/app_shell.h"
 
-#include "app/failure_text.h"
 #include "app/initial_state.h"
 #include "app/status_texts.h"
 #include "app/update.h"
+#include "runtime/failure_text.h"
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
 #include "ui/message_mailbox.h"

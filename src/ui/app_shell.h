@@ -4,7 +4,7 @@
 #include "app/app_state.h"
 #include "app/message.h"
 #include "app/task.h"
-#include "app/task_runner.h"
+#include "runtime/task_runner.h"
 
 #include <QObject>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "app/file_scan_view.h"
-#include "app/task_runner.h"
 #include "app/update.h"
+#include "runtime/task_runner.h"
 #include "support/waiting.h"
 #include "ui_test_support.h"
 

@@ -1,8 +1,8 @@
-#include "app/task_runner.h"
+#include "runtime/task_runner.h"
 
-#include "app/failure_text.h"
-#include "app/progress_sampler.h"
 #include "app/status_texts.h"
+#include "runtime/failure_text.h"
+#include "runtime/progress_sampler.h"
 #include "scan/ordering.h"
 
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "app/sort_worker.h"
+#include "runtime/sort_worker.h"
 
-#include "app/failure_text.h"
+#include "runtime/failure_text.h"
 
 #include <exception>
 #include <utility>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/keyed_workers.h"
 #include "app/message.h"
-#include "app/serial_queue.h"
-#include "app/sort_worker.h"
 #include "app/task.h"
-#include "app/task_operations.h"
 #include "platform/result.h"
+#include "runtime/keyed_workers.h"
+#include "runtime/serial_queue.h"
+#include "runtime/sort_worker.h"
+#include "runtime/task_operations.h"
 #include "scan/file_info.h"
 
 #include <atomic>

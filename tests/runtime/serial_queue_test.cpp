@@ -1,4 +1,4 @@
-#include "app/serial_queue.h"
+#include "runtime/serial_queue.h"
 #include "support/waiting.h"
 
 #include <chrono>

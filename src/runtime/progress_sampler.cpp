@@ -1,4 +1,4 @@
-#include "app/progress_sampler.h"
+#include "runtime/progress_sampler.h"
 
 #include <utility>
 

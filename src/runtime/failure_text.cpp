@@ -1,4 +1,4 @@
-#include "app/failure_text.h"
+#include "runtime/failure_text.h"
 
 #include <new>
 

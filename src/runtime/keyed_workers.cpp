@@ -1,4 +1,4 @@
-#include "app/keyed_workers.h"
+#include "runtime/keyed_workers.h"
 
 #include <thread>
 
