@@ -13,17 +13,12 @@ void KeyedWorkers::post(const Key& key, std::function<void()> job) {
     if (shared_->closed) {
         return;
     }
-    auto [jobs, fresh] = shared_->waiting.try_emplace(key);
-    jobs->second.push_back(std::move(job));
-    if (!fresh) {
-        return; // the key's thread takes it after the jobs before it
-    }
-    try {
+    if (!shared_->waiting.contains(key)) {
+        // The thread waits for this lock, so it finds the job.
         std::thread([shared = shared_, key] { run(shared, key); }).detach();
-    } catch (...) {
-        shared_->waiting.erase(jobs);
-        throw;
     }
+    // After a thread that took the key's jobs before it.
+    shared_->waiting[key].push_back(std::move(job));
 }
 
 void KeyedWorkers::close() {
@@ -52,11 +47,7 @@ void KeyedWorkers::run(const std::shared_ptr<Shared>& shared, const Key& key) {
             job = std::move(jobs->second.front());
             jobs->second.pop_front();
         }
-        try {
-            job();
-        } catch (...) {
-            // Only a failure that could not even be put into words gets here (memory ran out).
-        }
+        job();
     }
 }
 

@@ -14,8 +14,8 @@ namespace vantory {
 // one after another in the order posted, those of different keys at the same time, so a job
 // stuck in a system call (a file on a mount that stopped answering) holds up only the jobs of
 // its own key. No thread is ever joined: closing drops every job that has not started and
-// returns at once, and a job under way ends on its own, however long the system takes. A job
-// that throws ends quietly and the next one of its key still runs.
+// returns at once, and a job under way ends on its own, however long the system takes. Jobs do
+// not throw.
 class KeyedWorkers {
 public:
     using Key = platform::SystemPath;

@@ -38,17 +38,13 @@ bool SerialQueue::close_and_wait(std::chrono::milliseconds patience) {
 void SerialQueue::post(std::function<void()> job) {
     {
         const std::lock_guard lock(shared_->mutex);
-        shared_->jobs.push_back(std::move(job));
         if (!shared_->worker_running) {
-            // Started with the first job, so a queue that is never used costs no thread.
-            try {
-                std::thread([shared = shared_] { run(shared); }).detach();
-            } catch (...) {
-                shared_->jobs.pop_back();
-                throw;
-            }
+            // Started with the first job, so a queue that is never used costs no thread. The
+            // worker waits for this lock, so it finds the job.
+            std::thread([shared = shared_] { run(shared); }).detach();
             shared_->worker_running = true;
         }
+        shared_->jobs.push_back(std::move(job));
     }
     shared_->ready.notify_one();
 }
@@ -70,12 +66,7 @@ void SerialQueue::run(const std::shared_ptr<Shared>& shared) {
             job = std::move(shared->jobs.front());
             shared->jobs.pop_front();
         }
-        try {
-            job();
-        } catch (...) {
-            // Only a failure that could not even be put into words gets here (memory ran out).
-            // The next job still runs.
-        }
+        job();
     }
 }
 

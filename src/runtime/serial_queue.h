@@ -13,7 +13,7 @@ namespace vantory {
 // the job under way finish and then runs the jobs still waiting, all of them or, where each job
 // replaces the whole of what the ones before it did, only the newest. The thread is never
 // joined, so a job stuck in a system call keeps no one waiting for longer than they choose (see
-// close_and_wait). A job that throws ends quietly and the next one still runs.
+// close_and_wait). Jobs do not throw.
 class SerialQueue {
 public:
     enum class OnClose {

@@ -1,35 +1,13 @@
 #include "runtime/task_runner.h"
 
 #include "app/status_texts.h"
-#include "runtime/failure_text.h"
 #include "runtime/progress_sampler.h"
+#include "runtime/task_answer.h"
 #include "scan/ordering.h"
 
 #include <condition_variable>
-#include <exception>
 
 namespace vantory {
-
-namespace {
-
-// Tasks end with exactly one message: what `work` answers, or, when it throws, the failure that
-// `failed` makes of the exception's text, which so never crosses into the event loop.
-template <class Work, class Failed> Message answer(const Work& work, const Failed& failed) {
-    try {
-        return work();
-    } catch (...) {
-        return failed(failure_text(std::current_exception()));
-    }
-}
-
-// The failure of a task that always answers, from the parts of it its answer names.
-std::function<Message(std::string)> failure_of(Task task) {
-    return [task = std::move(task)](const std::string& reason) -> Message {
-        return *failure_answer(task, reason);
-    };
-}
-
-} // namespace
 
 TaskRunner::TaskRunner(Deliver deliver) : TaskRunner(std::move(deliver), system_operations()) {}
 
@@ -38,10 +16,8 @@ TaskRunner::TaskRunner(Deliver deliver, Walk walk)
 
 TaskRunner::TaskRunner(Deliver deliver, TaskOperations operations)
     : outlet_(std::make_shared<Outlet>(std::move(deliver))), operations_(std::move(operations)),
-      sorts_(operations_.sort, [outlet = outlet_](Message sorted) {
-          const SortOrder order = std::get<ListSorted>(sorted).order;
-          outlet->deliver(std::move(sorted), failure_of(SortTask{FileList(), order}));
-      }) {}
+      sorts_(operations_.sort,
+             [outlet = outlet_](Message sorted) { outlet->deliver(std::move(sorted)); }) {}
 
 TaskRunner::~TaskRunner() {
     close();
@@ -70,48 +46,8 @@ void TaskRunner::close() {
     }
 }
 
-void TaskRunner::Outlet::deliver(Message result,
-                                 const std::function<Message(std::string)>& failed) noexcept {
-    const std::lock_guard lock(mutex_);
-    if (!open_) {
-        return;
-    }
-    std::string reason;
-    try {
-        deliver_(std::move(result));
-        return;
-    } catch (...) {
-        reason = failure_text(std::current_exception());
-    }
-    // The result could not be handed over (copying a large list can run out of memory); the
-    // short failure can, so the window does not wait for an answer that never comes.
-    try {
-        deliver_(failed(std::move(reason)));
-    } catch (...) {
-        return; // nothing can reach the window any more
-    }
-}
-
-void TaskRunner::Outlet::offer(Message news) noexcept {
-    const std::lock_guard lock(mutex_);
-    if (!open_) {
-        return;
-    }
-    try {
-        deliver_(std::move(news));
-    } catch (...) {
-        return; // a later reading, or the result, says more anyway
-    }
-}
-
-void TaskRunner::Outlet::close() {
-    const std::lock_guard lock(mutex_);
-    open_ = false;
-}
-
-void TaskRunner::start_job(std::list<RunningJob>& jobs, ScanId id,
-                           std::function<Message(std::stop_token)> work,
-                           const std::function<Message(std::string)>& failed) {
+void TaskRunner::start_job(std::list<RunningJob>& jobs, ScanId id, Task task,
+                           std::function<Message(std::stop_token)> work) {
     std::lock_guard lock(scans_mutex_);
     reap_finished(jobs);
     // A newer job makes every older one of its kind pointless: its result would be dropped.
@@ -120,38 +56,31 @@ void TaskRunner::start_job(std::list<RunningJob>& jobs, ScanId id,
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
     // Captures nothing of the runner, which the thread may outlive.
-    auto run = [outlet = outlet_, work = std::move(work), done, failed](std::stop_token stop) {
-        try {
-            Message result = answer([&]() -> Message { return work(stop); }, failed);
-            // A stopped job's result would only be dropped; not sending it also keeps a
-            // closing window from receiving messages.
-            if (!stop.stop_requested()) {
-                outlet->deliver(std::move(result), failed);
-            }
-        } catch (...) {
-            // Not even the failure could be put into words: memory ran out. Nothing to send.
+    auto run = [outlet = outlet_, task = std::move(task), work = std::move(work),
+                done](const std::stop_token& stop) {
+        Message result = answer_of(task, [&] { return work(stop); });
+        // A stopped job's result would only be dropped; not sending it also keeps a closing
+        // window from receiving messages.
+        if (!stop.stop_requested()) {
+            outlet->deliver(std::move(result));
         }
         done->store(true);
     };
-    try {
-        jobs.push_back(RunningJob{id, std::jthread(std::move(run)), done});
-    } catch (...) {
-        outlet_->deliver(failed(failure_text(std::current_exception())), failed);
-    }
+    jobs.push_back(RunningJob{id, std::jthread(std::move(run)), done});
 }
 
 void TaskRunner::start(ScanTask task) {
     const ScanId id = task.scan;
-    auto failed = failure_of(task);
-    auto work = [walk = operations_.walk, task = std::move(task),
-                 outlet = outlet_](std::stop_token stop) -> Message {
+    auto work = [walk = operations_.walk, task,
+                 outlet = outlet_](const std::stop_token& stop) -> Message {
         ScanProgress progress;
         Result<FileList> found = [&] {
             // Gone before the result is handed over: no reading of this scan comes after it.
-            const ProgressSampler sampler(progress, scan_progress_interval, stop,
-                                          [&outlet, scan = task.scan](ScanProgress::Snapshot seen) {
-                                              outlet->offer(ScanProgressed{scan, std::move(seen)});
-                                          });
+            const ProgressSampler sampler(
+                progress, scan_progress_interval, stop,
+                [&outlet, scan = task.scan](ScanProgress::Snapshot seen) {
+                    outlet->deliver(ScanProgressed{scan, std::move(seen)});
+                });
             return walk(task.root, task.filter, stop, progress);
         }();
         // Sorted here, off the window's thread, however long the list.
@@ -160,7 +89,7 @@ void TaskRunner::start(ScanTask task) {
         }
         return ScanCompleted{task.scan, std::move(found), task.order};
     };
-    start_job(scans_, id, std::move(work), failed);
+    start_job(scans_, id, std::move(task), std::move(work));
 }
 
 void TaskRunner::stop(StopScanTask task) {
@@ -178,9 +107,8 @@ void TaskRunner::start(SortTask task) {
 
 void TaskRunner::start(SaveConfigTask task) {
     saves_.post([outlet = outlet_, save = operations_.save, config = std::move(task.config)] {
-        const auto failed = failure_of(SaveConfigTask{});
-        outlet->deliver(answer([&]() -> Message { return ConfigSaved{save(config)}; }, failed),
-                        failed);
+        outlet->deliver(
+            answer_of(SaveConfigTask{}, [&]() -> Message { return ConfigSaved{save(config)}; }));
     });
 }
 
@@ -188,9 +116,8 @@ void TaskRunner::start(DeleteFileTask task) {
     const KeyedWorkers::Key file = task.path.system;
     deletions_.post(
         file, [outlet = outlet_, remove = operations_.remove, path = std::move(task.path)] {
-            const auto failed = failure_of(DeleteFileTask{});
-            outlet->deliver(answer([&]() -> Message { return FileDeleted{remove(path)}; }, failed),
-                            failed);
+            outlet->deliver(answer_of(DeleteFileTask{},
+                                      [&]() -> Message { return FileDeleted{remove(path)}; }));
         });
 }
 
@@ -204,28 +131,21 @@ std::optional<Message> TaskRunner::check(RootCheckTask task, std::chrono::millis
         bool abandoned = false;
     };
     auto handover = std::make_shared<Handover>();
-    auto failed = failure_of(task);
     // Captures nothing of the runner, which the thread may outlive.
     std::thread([outlet = outlet_, check_root = operations_.check_root, task = std::move(task),
-                 handover, failed] {
-        try {
-            Message result = answer(
-                [&]() -> Message {
-                    return RootChecked{task.check, task.root, check_root(task.root)};
-                },
-                failed);
-            {
-                const std::lock_guard lock(handover->mutex);
-                if (!handover->abandoned) {
-                    handover->answer = std::move(result);
-                    handover->answered.notify_all();
-                    return;
-                }
+                 handover] {
+        Message result = answer_of(task, [&]() -> Message {
+            return RootChecked{task.check, task.root, check_root(task.root)};
+        });
+        {
+            const std::lock_guard lock(handover->mutex);
+            if (!handover->abandoned) {
+                handover->answer = std::move(result);
+                handover->answered.notify_all();
+                return;
             }
-            outlet->deliver(std::move(result), failed);
-        } catch (...) {
-            // Not even the failure could be put into words: memory ran out. Nothing to send.
         }
+        outlet->deliver(std::move(result));
     }).detach();
 
     std::unique_lock lock(handover->mutex);
