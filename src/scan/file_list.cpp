@@ -25,18 +25,11 @@ void count_entry(ListTotals& totals, const FileEntry& entry) {
 
 FileList::FileList() = default;
 
-FileList::FileList(std::initializer_list<FileInfo> entries)
-    : FileList(std::vector<FileInfo>(entries)) {}
-
 FileList::FileList(const std::vector<FileInfo>& entries) {
-    // Without a walk's root each system path is stored, made now where none is given: made
-    // later, a relative text could name another file once the working folder changed.
     FileListBuilder builder("", {});
     for (const FileInfo& entry : entries) {
-        const platform::SystemPath system = entry.system_path.empty()
-                                                ? platform::system_path_from_text(entry.path)
-                                                : entry.system_path;
-        builder.append(entry.path, entry.size, entry.is_dir, entry.modified, &system);
+        builder.append(entry.path, entry.size, entry.is_dir, entry.modified,
+                       entry.system_path.empty() ? nullptr : &entry.system_path);
     }
     *this = std::move(builder).finish();
 }
@@ -119,22 +112,6 @@ void FileList::reorder(std::vector<std::uint32_t> records) {
 
 bool operator==(const FileList& a, const FileList& b) {
     return a.infos() == b.infos();
-}
-
-bool operator==(const FileList& a, const std::vector<FileInfo>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        FileInfo expected = b[i];
-        if (expected.system_path.empty()) {
-            expected.system_path = platform::system_path_from_text(expected.path);
-        }
-        if (a.info(i) != expected) {
-            return false;
-        }
-    }
-    return true;
 }
 
 FileListBuilder::FileListBuilder(std::string_view root_text, platform::SystemPath root_system)
