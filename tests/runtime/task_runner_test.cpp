@@ -537,6 +537,37 @@ TEST(TaskRunnerTest, SavesInQuickSuccessionEndWithTheLastOneInTheFile) {
     EXPECT_EQ(load_config().scan_filter, "*.f" + std::to_string(saves - 1));
 }
 
+// Large settings of different lengths saved in a row: written at the same time, they would leave
+// a mix in the file, or the tail of a longer text after a shorter one.
+TEST(TaskRunnerTest, SavesOfLargeSettingsInARowEndWithTheWholeLastText) {
+    TempTree config;
+    const testing::ScopedUserFolders folders(config.root(), config.at("home"));
+    if (!folders.redirected()) {
+        GTEST_SKIP() << testing::not_redirected_reason;
+    }
+    constexpr std::size_t saves = 4;
+    std::vector<AppConfig> settings(saves);
+    for (std::size_t index = 0; index < saves; ++index) {
+        settings[index].scan_filter =
+            std::string((256 + 64 * (saves - index)) * 1024, static_cast<char>('a' + index));
+    }
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        Inbox inbox;
+        TaskRunner runner(inbox.deliver());
+        for (const AppConfig& each : settings) {
+            runner.start(SaveConfigTask{each});
+        }
+        const auto messages = inbox.wait_for(saves);
+        ASSERT_EQ(messages.size(), saves);
+        for (const Message& m : messages) {
+            EXPECT_TRUE(std::get<ConfigSaved>(m).result.ok())
+                << std::get<ConfigSaved>(m).result.error();
+        }
+        EXPECT_TRUE(load_config() == settings.back()) << "the file holds a mix of several saves";
+    }
+}
+
 // Save pressed a few times just before the window closes: closing waits until the file holds
 // the last settings.
 TEST(TaskRunnerTest, ClosingWritesTheNewestSaveAskedForBefore) {
