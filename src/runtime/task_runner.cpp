@@ -106,7 +106,8 @@ void TaskRunner::start(SortTask task) {
 }
 
 void TaskRunner::start(SaveConfigTask task) {
-    saves_.post([outlet = outlet_, save = operations_.save, config = std::move(task.config)] {
+    // One key: every save writes the one settings file.
+    saves_.post({}, [outlet = outlet_, save = operations_.save, config = std::move(task.config)] {
         outlet->deliver(
             answer_of(SaveConfigTask{}, [&]() -> Message { return ConfigSaved{save(config)}; }));
     });

@@ -5,7 +5,6 @@
 #include "platform/result.h"
 #include "runtime/keyed_workers.h"
 #include "runtime/outlet.h"
-#include "runtime/serial_queue.h"
 #include "runtime/sort_worker.h"
 #include "runtime/task_operations.h"
 #include "scan/file_info.h"
@@ -96,8 +95,8 @@ private:
     std::list<RunningJob> scans_;
     // A save writes the whole file, so of the saves still waiting at the close only the newest
     // changes what stays on disk.
-    SerialQueue saves_{SerialQueue::OnClose::RunNewest};
-    KeyedWorkers deletions_;
+    KeyedWorkers saves_{KeyedWorkers::OnClose::RunNewest};
+    KeyedWorkers deletions_{KeyedWorkers::OnClose::DropWaiting};
     SortWorker sorts_;
 };
 
