@@ -40,7 +40,8 @@ inline constexpr std::chrono::milliseconds scan_progress_interval{250};
 // walk stuck in the kernel; a scan's list is sorted on its thread. While a scan runs its
 // progress is reported (ScanProgressed) every scan_progress_interval, never after its result.
 // Sorts of a long list run one at a time on a thread of their own: a newer one replaces the one
-// waiting and stops the one running. A task that fails answers with its failure (answer_of).
+// waiting and stops the one running. A task that fails answers with its failure (answer_of);
+// running out of memory ends the program.
 class TaskRunner {
 public:
     using Deliver = Outlet::Deliver;
