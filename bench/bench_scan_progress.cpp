@@ -9,8 +9,8 @@
 //
 // Without ROOT the folders are made in the system's temp folder and removed at the end.
 
-#include "app/progress_sampler.h"
-#include "app/task_runner.h"
+#include "runtime/progress_sampler.h"
+#include "runtime/task_runner.h"
 #include "scan/scanner.h"
 
 #include <algorithm>

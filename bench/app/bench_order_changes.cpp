@@ -6,8 +6,8 @@
 //
 //   bench_order_changes [ENTRIES] [STEPS]
 
-#include "app/task_runner.h"
 #include "app/update.h"
+#include "runtime/task_runner.h"
 #include "scan/ordering.h"
 
 #include <chrono>

@@ -5,8 +5,8 @@
 // Goals: typed character < 2 ms median; ScanCompleted + render < 40 ms; start to menu < 300 ms;
 // resident memory with 10,000 entries listed < 80 MB.
 
-#include "app/task_operations.h"
 #include "app/update.h"
+#include "runtime/task_operations.h"
 #include "scan/ordering.h"
 #include "timed_application.h"
 #include "ui/app_shell.h"

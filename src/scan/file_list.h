@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,10 +44,8 @@ class FileRecordsBuilder;
 class FileList {
 public:
     FileList();
-    // The entries in the given order; a record whose system path is empty gets the one its text
-    // names now (platform::system_path_from_text).
-    FileList(const std::vector<FileInfo>& entries); // NOLINT(google-explicit-constructor)
-    FileList(std::initializer_list<FileInfo> entries);
+    // The entries in the given order; an entry without a system path is named by its text.
+    explicit FileList(const std::vector<FileInfo>& entries);
 
     std::size_t size() const { return order_.size(); }
     bool empty() const { return order_.empty(); }
@@ -85,7 +82,6 @@ public:
 
     // The same entries (text, size, kind, time and system path) in the same order.
     friend bool operator==(const FileList& a, const FileList& b);
-    friend bool operator==(const FileList& a, const std::vector<FileInfo>& b);
 
 private:
     friend class FileListBuilder;

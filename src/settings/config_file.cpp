@@ -5,7 +5,6 @@
 #include "platform/small_file.h"
 #include "settings/config_text.h"
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -15,9 +14,6 @@ namespace vantory {
 namespace {
 
 namespace fs = std::filesystem;
-
-// replace_file is not safe against a concurrent writer of the same file.
-std::mutex save_mutex;
 
 } // namespace
 
@@ -60,7 +56,6 @@ AppConfig load_config() {
 
 Result<void> save_config(const AppConfig& config) {
     try {
-        const std::lock_guard lock(save_mutex);
         const Result<fs::path> path = config_file_path_creating_folder();
         if (!path.ok()) {
             return Error{path.error()};

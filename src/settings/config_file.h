@@ -20,7 +20,7 @@ inline constexpr std::size_t largest_settings_file = std::size_t{1024} * 1024;
 AppConfig load_config();
 
 // Replaces the settings file with the text of `config` (see replace_file); a text larger than
-// largest_settings_file is refused.
+// largest_settings_file is refused. One save at a time: the task runner's save queue sees to it.
 Result<void> save_config(const AppConfig& config);
 
 } // namespace vantory

@@ -1,16 +1,17 @@
 #include "ui/app_shell.h"
 
-#include "app/failure_text.h"
 #include "app/initial_state.h"
 #include "app/status_texts.h"
 #include "app/update.h"
+#include "runtime/queued_delivery.h"
+#include "runtime/task_answer.h"
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
-#include "ui/message_mailbox.h"
 #include "ui/widget_factories.h"
 
 #include <chrono>
 #include <exception>
+#include <new>
 #include <type_traits>
 
 namespace vantory::ui {
@@ -37,109 +38,96 @@ AppShell::AppShell(DefaultHandler& default_handler, TaskOperations operations, Q
     : QObject(parent), app_(initial_state()), default_handler_(default_handler),
       window_(
           std::make_unique<MainWindow>([this](Message message) { dispatch(std::move(message)); })),
-      mailbox_(std::make_shared<MessageMailbox>(
-          this, [this](Message message) { dispatch(std::move(message)); })),
-      runner_([mailbox = mailbox_](Message message) { mailbox->post(std::move(message)); },
+      runner_(queued_delivery(this, [this](Message message) { dispatch(std::move(message)); }),
               std::move(operations)) {
     connect(window_.get(), &MainWindow::closed, this, [this] { end(0); });
     window_->render(app_);
 }
 
-AppShell::~AppShell() {
-    mailbox_->close();
-}
-
 void AppShell::dispatch(Message message) {
-    // Qt cannot carry an exception through its event loop. update() and the widgets report
-    // failures through the state, so what is caught here is a resource failure part-way through
-    // a message. Whatever part of it reached the state, the window is drawn again from the state
-    // rather than left half-updated.
-    try {
-        // A task that answers at once (a folder check) has its answer handled before the
-        // window is drawn, as part of the same event.
-        std::optional<Message> next = std::move(message);
-        while (next) {
-            std::optional<Task> task = update(app_, std::move(*next));
-            next.reset();
-            if (task) {
-                next = perform(std::move(*task));
-            }
+    // A task that answers at once (a folder check) has its answer handled before the window is
+    // drawn, as part of the same event.
+    std::optional<Message> next = std::move(message);
+    while (next) {
+        std::optional<Task> task = update(app_, std::move(*next));
+        next.reset();
+        if (task) {
+            next = perform_answering_failure(std::move(*task));
         }
-        window_->render(app_);
-        return;
-    } catch (...) {
     }
-    try {
-        window_->render(app_);
-    } catch (...) {
-        return; // not even drawing works any more; the next message tries again
-    }
+    window_->render(app_);
 }
 
-std::optional<Message> AppShell::perform(Task task) {
+std::optional<Message> AppShell::perform_answering_failure(Task task) {
+    // The UI thread's edge of a task: update() and the widgets report failures through the
+    // state, so what is caught here is a task that could not be performed (no thread for it, a
+    // desktop service that failed). Running out of memory ends the program.
     std::string reason;
     try {
-        return perform_now(task);
+        return perform_or_throw(task);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         reason = failure_text(std::current_exception());
     }
     if (std::optional<Message> answer = failure_answer(task, reason)) {
-        mailbox_->post(std::move(*answer));
+        runner_.outlet()->deliver(std::move(*answer));
     }
     return std::nullopt;
 }
 
-std::optional<Message> AppShell::perform_now(Task& task) {
+std::optional<Message> AppShell::perform_or_throw(Task& task) {
     using Answer = std::optional<Message>;
-    return std::visit(
-        Overloaded{
-            [this](ScanTask& scan) -> Answer {
-                runner_.start(std::move(scan));
-                return {};
-            },
-            [this](StopScanTask& stop) -> Answer {
-                runner_.stop(stop);
-                return {};
-            },
-            [this](SortTask& sort) -> Answer {
-                runner_.start(std::move(sort));
-                return {};
-            },
-            [this](SaveConfigTask& save) -> Answer {
-                runner_.start(std::move(save));
-                return {};
-            },
-            [this](DeleteFileTask& deletion) -> Answer {
-                runner_.start(std::move(deletion));
-                return {};
-            },
-            [this](RootCheckTask& check) -> Answer {
-                return runner_.check(std::move(check), root_check_patience);
-            },
-            [this](FolderDialogTask& dialog) -> Answer {
-                // Posted through the mailbox, which ~AppShell closes under its
-                // lock: a picker still open at shutdown answers into nothing.
-                ask_for_folder(to_qstring(dialog.title), [mailbox = mailbox_, field = dialog.field](
-                                                             std::optional<std::string> folder) {
-                    mailbox->post(folder_chosen(field, std::move(folder)));
-                });
-                return {};
-            },
-            [this](OpenPathTask& open) -> Answer {
-                default_handler_.open_with_default_handler(open.path);
-                return {};
-            },
-            [this](ExitTask& exit) -> Answer {
-                end(exit.status);
-                return {};
-            },
-        },
-        task);
+    return std::visit(Overloaded{
+                          [this](ScanTask& scan) -> Answer {
+                              runner_.start(std::move(scan));
+                              return {};
+                          },
+                          [this](StopScanTask& stop) -> Answer {
+                              runner_.stop(stop);
+                              return {};
+                          },
+                          [this](SortTask& sort) -> Answer {
+                              runner_.start(std::move(sort));
+                              return {};
+                          },
+                          [this](SaveConfigTask& save) -> Answer {
+                              runner_.start(std::move(save));
+                              return {};
+                          },
+                          [this](DeleteFileTask& deletion) -> Answer {
+                              runner_.start(std::move(deletion));
+                              return {};
+                          },
+                          [this](RootCheckTask& check) -> Answer {
+                              return runner_.check(std::move(check), root_check_patience);
+                          },
+                          [this](FolderDialogTask& dialog) -> Answer {
+                              // Through the runner's outlet, closed when the program ends: a picker
+                              // still open then answers into nothing.
+                              ask_for_folder(
+                                  to_qstring(dialog.title),
+                                  [outlet = runner_.outlet(),
+                                   field = dialog.field](std::optional<std::string> folder) {
+                                      outlet->deliver(folder_chosen(field, std::move(folder)));
+                                  });
+                              return {};
+                          },
+                          [this](OpenPathTask& open) -> Answer {
+                              default_handler_.open_with_default_handler(open.path);
+                              return {};
+                          },
+                          [this](ExitTask& exit) -> Answer {
+                              end(exit.status);
+                              return {};
+                          },
+                      },
+                      task);
 }
 
 void AppShell::end(int status) {
-    // From here on no deletion starts and no result arrives, so nothing is done in the user's
-    // name once the window has gone.
+    // From here on no deletion starts and no result or answer arrives, so nothing is done in
+    // the user's name once the window has gone.
     runner_.close();
     // Gone from the screen at once: what the process still waits for on its way out (a save
     // being written) happens without a window.

@@ -4,7 +4,7 @@
 #include "app/app_state.h"
 #include "app/message.h"
 #include "app/task.h"
-#include "app/task_runner.h"
+#include "runtime/task_runner.h"
 
 #include <QObject>
 #include <cstddef>
@@ -14,7 +14,6 @@
 namespace vantory::ui {
 
 class MainWindow;
-class MessageMailbox;
 
 // Holds the one state, passes every widget event and every task result to update() on the UI
 // thread, performs the task update() hands back, and renders the window after each message.
@@ -30,7 +29,7 @@ public:
     AppShell(DefaultHandler& default_handler, TaskOperations operations, QObject* parent = nullptr);
     // Waits for no call blocked in the system; gives the newest save asked for before a short
     // while to be written (see ~TaskRunner).
-    ~AppShell() override;
+    ~AppShell() override = default;
 
     MainWindow& window() const { return *window_; }
     const App& state() const { return app_; }
@@ -46,16 +45,18 @@ signals:
     void exit_requested(int status);
 
 private:
-    // Each gives back the message a task answered with at once, if any.
-    std::optional<Message> perform(Task task);
-    std::optional<Message> perform_now(Task& task);
+    // Each gives back the message a task answered with at once, if any. The first catches a
+    // failure to perform the task and posts the task's failure answer instead; the second throws.
+    std::optional<Message> perform_answering_failure(Task task);
+    std::optional<Message> perform_or_throw(Task& task);
     void end(int status);
 
     App app_;
     DefaultHandler& default_handler_;
     std::unique_ptr<MainWindow> window_;
-    std::shared_ptr<MessageMailbox> mailbox_;
-    TaskRunner runner_; // after mailbox_: it may deliver until it is destroyed
+    // Delivers to this object's thread until it closes, at the latest when it is destroyed, so
+    // before this object is.
+    TaskRunner runner_;
 };
 
 } // namespace vantory::ui

@@ -13,7 +13,7 @@ using FolderAnswer = std::function<void(std::optional<std::string>)>;
 // answers once: with the chosen folder, or with nothing when it is cancelled or closed. The
 // answer may come on another thread and after the asker is gone (the user can still be choosing
 // while the program shuts down), so it must only post through a guard that the asker closes on
-// its way out, such as a MessageMailbox.
+// its way out, such as the runner's Outlet.
 void ask_for_folder(const QString& title, FolderAnswer answer);
 
 } // namespace vantory::ui

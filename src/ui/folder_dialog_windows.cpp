@@ -14,15 +14,10 @@ namespace vantory::ui {
 // caller gave.
 void ask_for_folder(const QString& title, FolderAnswer answer) {
     std::thread([title = title.toStdString(), answer = std::move(answer)] {
-        // Nothing may leave a detached thread; an answer that cannot be posted is lost, as if
-        // the picker had been cancelled.
-        try {
-            const std::optional<std::filesystem::path> chosen = platform::pick_folder(title);
-            // The system answers in its own form, with backslashes.
-            answer(chosen ? std::optional(platform::path_to_text(*chosen)) : std::nullopt);
-        } catch (...) {
-            return;
-        }
+        // The system answers in its own form, with backslashes. Nothing here fails but for
+        // memory running out, which ends the program.
+        const std::optional<std::filesystem::path> chosen = platform::pick_folder(title);
+        answer(chosen ? std::optional(platform::path_to_text(*chosen)) : std::nullopt);
     }).detach();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/app_state.h"
-#include "app/debug_text.h"
 #include "app/task.h"
+#include "support/debug_text.h"
 
 #include <ostream>
 

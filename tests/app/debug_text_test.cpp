@@ -1,4 +1,4 @@
-#include "app/debug_text.h"
+#include "support/debug_text.h"
 
 #include <gtest/gtest.h>
 

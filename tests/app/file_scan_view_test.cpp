@@ -1,4 +1,5 @@
 #include "app/file_scan_view.h"
+#include "support/file_lists.h"
 #include "support/name_without_text.h"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ App listing(const std::vector<FileInfo>& files, SizeUnit saved_unit = SizeUnit::
     app.screen = Screen::FileScan;
     app.config.unit = saved_unit;
     app.settings_unit = saved_unit == SizeUnit::GB ? SizeUnit::KB : SizeUnit::GB;
-    app.files = files;
+    app.files = testing::listed(files);
     if (pending.has_value()) {
         app.pending_delete = EntryPath{*pending, platform::system_path_from_text(*pending)};
     }

@@ -1,11 +1,12 @@
 #include "app/app_printers.h"
-#include "app/sort_worker.h"
 #include "app/status_texts.h"
-#include "app/task_operations.h"
 #include "app/update.h"
+#include "runtime/sort_worker.h"
+#include "runtime/task_operations.h"
 #include "scan/ordering.h"
 #include "scan/root_check.h"
 #include "scan/size_text.h"
+#include "support/file_lists.h"
 #include "support/links.h"
 #include "support/name_without_text.h"
 #include "support/temp_tree.h"
@@ -60,7 +61,7 @@ App busy_state(const TempTree& tree) {
     app.settings_default_path = "/draft/default";
     app.settings_default_sort = SortOrder::Oldest;
     app.sort_order = SortOrder::SizeLargest;
-    app.files = {file("/t/b.txt", 2048), file("/t/a.txt", 1024), folder("/t/sub")};
+    app.files = testing::listed({file("/t/b.txt", 2048), file("/t/a.txt", 1024), folder("/t/sub")});
     app.scan_path = tree.root_text();
     app.pending_delete = entry("/t/a.txt");
     app.screen = Screen::FileScan;
@@ -188,7 +189,7 @@ std::vector<UpdateCase> update_cases() {
              4, std::vector<FileInfo>{file("/r/x", 512), folder("/r/d"), file("/r/y", 1536)}}),
          [](App& a) {
              a.is_scanning = false;
-             a.files = {file("/r/y", 1536), file("/r/x", 512), folder("/r/d")};
+             a.files = testing::listed({file("/r/y", 1536), file("/r/x", 512), folder("/r/d")});
              a.status = "Scan complete! 2 files, 1 dirs. Size: 2.00 KB";
              a.list_number += 1;
          },
@@ -285,11 +286,12 @@ std::vector<UpdateCase> update_cases() {
          [](App& a) {
              std::vector<FileInfo> files = a.files.infos();
              files.insert(files.begin() + 1, file("/t/b.txt", 7));
-             a.files = files;
+             a.files = testing::listed(files);
          },
          constant(FileDeleted{entry("/t/b.txt")}),
          [](App& a) {
-             a.files = {file("/t/b.txt", 7), file("/t/a.txt", 1024), folder("/t/sub")};
+             a.files =
+                 testing::listed({file("/t/b.txt", 7), file("/t/a.txt", 1024), folder("/t/sub")});
              a.status = "Successfully deleted: /t/b.txt";
          },
          {}},
@@ -363,7 +365,8 @@ std::vector<UpdateCase> update_cases() {
          constant(SortChanged{SortOrder::NameAZ}),
          [](App& a) {
              a.sort_order = SortOrder::NameAZ;
-             a.files = {file("/t/a.txt", 1024), file("/t/b.txt", 2048), folder("/t/sub")};
+             a.files = testing::listed(
+                 {file("/t/a.txt", 1024), file("/t/b.txt", 2048), folder("/t/sub")});
              a.list_number += 1;
          },
          {}},
@@ -371,7 +374,8 @@ std::vector<UpdateCase> update_cases() {
          [](App& a) { a.sort_order = SortOrder::NameAZ; },
          constant(SortChanged{SortOrder::NameAZ}),
          [](App& a) {
-             a.files = {file("/t/a.txt", 1024), file("/t/b.txt", 2048), folder("/t/sub")};
+             a.files = testing::listed(
+                 {file("/t/a.txt", 1024), file("/t/b.txt", 2048), folder("/t/sub")});
              a.list_number += 1;
          },
          {}},
@@ -706,7 +710,7 @@ TEST_F(UpdateTest, RowsThatShareATextEachDeleteTheirOwnFile) {
     App app = busy_state(tree_);
     FileInfo repaired_entry = file(text, 1);
     repaired_entry.system_path = repaired.system;
-    app.files = {repaired_entry, file(text, 2)};
+    app.files = testing::listed({repaired_entry, file(text, 2)});
 
     update(app, RequestDelete{real});
     EXPECT_EQ(update(app, ConfirmDelete{}), std::optional<Task>(DeleteFileTask{real}));
@@ -729,7 +733,7 @@ FileList long_list() {
         files.push_back(
             file("/big/f" + std::to_string((i * 7919) % count), (i * 104729) % (count / 2), i));
     }
-    return files;
+    return testing::listed(files);
 }
 
 // Ties are checked to keep the walk order only where the list was in walk order before.

@@ -1,5 +1,6 @@
 #include "scan/file_list.h"
 #include "scan/ordering.h"
+#include "support/file_lists.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -40,7 +41,8 @@ TEST(FileList, KeepsEveryEntryWholeAcrossItsStorageBlocks) {
 }
 
 TEST(FileList, ErasingAnEntryLeavesTheOthersAndCountsWithoutIt) {
-    FileList list{file("/a", 10), FileInfo{"/d", 0, true, 0, {}}, file("/b", 20), file("/a", 30)};
+    FileList list = testing::listed(
+        {file("/a", 10), FileInfo{"/d", 0, true, 0, {}}, file("/b", 20), file("/a", 30)});
     EXPECT_EQ(list.totals(), (ListTotals{3, 1, 60}));
 
     // The first entry with that text and system path.
@@ -56,10 +58,11 @@ TEST(FileList, ErasingAnEntryLeavesTheOthersAndCountsWithoutIt) {
 // Copies share the records; each keeps its own order, so a copy can be sorted elsewhere and a
 // record erased from the original meanwhile is left out when the order comes back.
 TEST(FileList, ACopySortedElsewhereGivesItsOrderBackWithoutErasedEntries) {
-    FileList shown{file("/c", 1), file("/A", 2), file("/b", 3), file("/B", 4), file("/a", 5)};
+    FileList shown = testing::listed(
+        {file("/c", 1), file("/A", 2), file("/b", 3), file("/B", 4), file("/a", 5)});
     FileList copy = shown;
     EXPECT_TRUE(copy.shares_records_with(shown));
-    EXPECT_FALSE(copy.shares_records_with(FileList{file("/c", 1)}));
+    EXPECT_FALSE(copy.shares_records_with(testing::listed({file("/c", 1)})));
 
     shown.erase(*shown.find("/b", platform::system_path_from_text("/b")));
     copy.reorder(sorted_records(copy, SortOrder::NameAZ));
@@ -69,8 +72,9 @@ TEST(FileList, ACopySortedElsewhereGivesItsOrderBackWithoutErasedEntries) {
 }
 
 TEST(FileList, NameOrdersLeaveErasedEntriesOut) {
-    FileList list{file("/x/\xC3\x89t\xC3\xA9", 1), file("/x/b", 2), file("/x/\xC3\xA9t\xC3\xA9", 3),
-                  file("/x/a", 4), file("/x/B", 5)};
+    FileList list =
+        testing::listed({file("/x/\xC3\x89t\xC3\xA9", 1), file("/x/b", 2),
+                         file("/x/\xC3\xA9t\xC3\xA9", 3), file("/x/a", 4), file("/x/B", 5)});
     list.erase(1);
     for (const SortOrder order : {SortOrder::NameAZ, SortOrder::NameZA}) {
         FileList sorted = list;

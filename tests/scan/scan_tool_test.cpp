@@ -4,6 +4,7 @@
 #include "scan/ordering.h"
 #include "scan/scanner.h"
 #include "scan/size_text.h"
+#include "support/file_lists.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ std::string expected_output(const std::string& root, const std::string& filter, 
     for (const FileInfo& file : files) {
         out += entry_row_text(file, unit) + "\n";
     }
-    return out + scan_summary(files, unit) + "\n";
+    return out + scan_summary(testing::listed(files), unit) + "\n";
 }
 
 TEST(ScanTool, MissingRootExitsOneWithTheStatusText) {

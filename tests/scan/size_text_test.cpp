@@ -1,4 +1,5 @@
 #include "scan/size_text.h"
+#include "support/file_lists.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -74,11 +75,12 @@ TEST(ScanSummary, EmptyList) {
 
 TEST(ScanSummary, OnlyFolders) {
     const std::vector<FileInfo> list{{"/a", 0, true, 0}, {"/b", 0, true, 0}, {"/c", 0, true, 9}};
-    EXPECT_EQ(scan_summary(list, SizeUnit::MB), "Scan complete! 0 files, 3 dirs. Size: 0.00 MB");
+    EXPECT_EQ(scan_summary(testing::listed(list), SizeUnit::MB),
+              "Scan complete! 0 files, 3 dirs. Size: 0.00 MB");
 }
 
 TEST(ScanSummary, OneFileHasNoSingularForm) {
-    EXPECT_EQ(scan_summary({{"/a", 1536, false, 0}}, SizeUnit::KB),
+    EXPECT_EQ(scan_summary(testing::listed({{"/a", 1536, false, 0}}), SizeUnit::KB),
               "Scan complete! 1 files, 0 dirs. Size: 1.50 KB");
 }
 
@@ -88,15 +90,18 @@ TEST(ScanSummary, CountsAndTotalsFilesOnly) {
                                      {"/b", 524'288, false, 0},
                                      {"/d/e", 0, true, 0},
                                      {"/d/f", 0, false, 0}};
-    EXPECT_EQ(scan_summary(list, SizeUnit::MB), "Scan complete! 3 files, 2 dirs. Size: 1.50 MB");
-    EXPECT_EQ(scan_summary(list, SizeUnit::KB), "Scan complete! 3 files, 2 dirs. Size: 1536.00 KB");
-    EXPECT_EQ(scan_summary(list, SizeUnit::GB), "Scan complete! 3 files, 2 dirs. Size: 0.00 GB");
+    EXPECT_EQ(scan_summary(testing::listed(list), SizeUnit::MB),
+              "Scan complete! 3 files, 2 dirs. Size: 1.50 MB");
+    EXPECT_EQ(scan_summary(testing::listed(list), SizeUnit::KB),
+              "Scan complete! 3 files, 2 dirs. Size: 1536.00 KB");
+    EXPECT_EQ(scan_summary(testing::listed(list), SizeUnit::GB),
+              "Scan complete! 3 files, 2 dirs. Size: 0.00 GB");
 }
 
 TEST(ScanSummary, LargeCountsHaveNoGrouping) {
     std::vector<FileInfo> list(12'345, FileInfo{"/x", 1024, false, 0});
     list.push_back(FileInfo{"/d", 0, true, 0});
-    EXPECT_EQ(scan_summary(list, SizeUnit::KB),
+    EXPECT_EQ(scan_summary(testing::listed(list), SizeUnit::KB),
               "Scan complete! 12345 files, 1 dirs. Size: 12345.00 KB");
 }
 
@@ -104,14 +109,15 @@ TEST(ScanSummary, TotalSaturatesInsteadOfWrapping) {
     // Wrapping would give 2^63 - 1, shown as 2^53 KB; saturating gives 2^64 - 1, shown as 2^54.
     const std::vector<FileInfo> list{{"/a", top, false, 0},
                                      {"/b", std::uint64_t{1} << 63, false, 0}};
-    EXPECT_EQ(scan_summary(list, SizeUnit::KB),
+    EXPECT_EQ(scan_summary(testing::listed(list), SizeUnit::KB),
               "Scan complete! 2 files, 0 dirs. Size: 18014398509481984.00 KB");
     const std::vector<FileInfo> many(5, FileInfo{"/a", top / 2, false, 0});
-    EXPECT_EQ(scan_summary(many, SizeUnit::GB),
+    EXPECT_EQ(scan_summary(testing::listed(many), SizeUnit::GB),
               "Scan complete! 5 files, 0 dirs. Size: 17179869184.00 GB");
     // A folder's size is never added, even a wrong one.
     const std::vector<FileInfo> odd{{"/d", 1024, true, 0}};
-    EXPECT_EQ(scan_summary(odd, SizeUnit::KB), "Scan complete! 0 files, 1 dirs. Size: 0.00 KB");
+    EXPECT_EQ(scan_summary(testing::listed(odd), SizeUnit::KB),
+              "Scan complete! 0 files, 1 dirs. Size: 0.00 KB");
 }
 
 } // namespace

@@ -12,10 +12,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <latch>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -260,41 +258,6 @@ TEST_F(ConfigFile, SaveThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
         EXPECT_EQ(load_config(), config_with_filter("*.lnk"));
         EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
     }
-}
-
-TEST_F(ConfigFile, ConcurrentSavesEndWithOneWholeText) {
-    // Large texts of different lengths, all saved at the same moment: unserialised writers
-    // would leave a mix, or the tail of a longer text after a shorter one.
-    constexpr std::size_t saver_count = 4;
-    std::vector<AppConfig> configs;
-    std::set<std::string> whole_texts;
-    for (std::size_t index = 0; index < saver_count; ++index) {
-        configs.push_back(config_with_filter(
-            std::string((256 + 64 * index) * 1024, static_cast<char>('a' + index))));
-        whole_texts.insert(config_to_text(configs.back()));
-    }
-    for (int round = 0; round < 10; ++round) {
-        SCOPED_TRACE(round);
-        std::vector<Result<void>> results(saver_count);
-        std::latch start(static_cast<std::ptrdiff_t>(saver_count));
-        std::vector<std::thread> savers;
-        for (std::size_t index = 0; index < saver_count; ++index) {
-            savers.emplace_back([&, index] {
-                start.arrive_and_wait();
-                results[index] = save_config(configs[index]);
-            });
-        }
-        for (std::thread& saver : savers) {
-            saver.join();
-        }
-        for (const Result<void>& result : results) {
-            EXPECT_TRUE(result.ok()) << result.error();
-        }
-        const std::string final_text = read_file(settings());
-        ASSERT_TRUE(whole_texts.contains(final_text))
-            << "the file holds a mix of several saves (" << final_text.size() << " bytes)";
-    }
-    EXPECT_EQ(names_in(folder()), std::set<std::string>{"settings.json"});
 }
 
 } // namespace

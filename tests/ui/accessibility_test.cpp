@@ -1,3 +1,4 @@
+#include "support/file_lists.h"
 #include "ui_test_support.h"
 
 #include <QAccessible>
@@ -112,7 +113,7 @@ void AccessibilityTest::every_control_is_named_as_a_sighted_user_reads_it() {
     App app;
     app.screen = screen;
     app.is_scanning = scanning;
-    app.files = numbered_files(3);
+    app.files = vantory::testing::listed(numbered_files(3));
     app.pending_delete =
         EntryPath{"/data/file-1.txt", platform::system_path_from_text("/data/file-1.txt")};
     window.render(app);

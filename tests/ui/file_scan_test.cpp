@@ -1,6 +1,7 @@
 #include "app/file_scan_view.h"
-#include "app/task_runner.h"
 #include "app/update.h"
+#include "runtime/task_runner.h"
+#include "support/file_lists.h"
 #include "support/waiting.h"
 #include "ui_test_support.h"
 
@@ -111,7 +112,7 @@ struct LongListFixture {
         for (std::size_t i = 0; i < count; ++i) {
             files.push_back({"/big/f" + std::to_string(i), (i * 7919) % count, false, 0});
         }
-        return files;
+        return vantory::testing::listed(files);
     }
 
     IsolatedHome home;

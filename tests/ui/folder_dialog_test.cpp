@@ -143,7 +143,7 @@ void FolderDialogTest::browsing_stores_nothing_but_the_settings_file() {
     QCOMPARE(stored, QStringList({"vantory", "vantory/settings.json"}));
 }
 
-// A dialog still open when its window goes answers into the closed mailbox of that window; a
+// A dialog still open when its window goes answers into the closed outlet of that window; a
 // window made afterwards never hears of it.
 void FolderDialogTest::an_answer_after_the_window_is_gone_reaches_no_other() {
     QTemporaryDir tree;

@@ -1,5 +1,6 @@
+#include "runtime/outlet.h"
+#include "runtime/queued_delivery.h"
 #include "ui/folder_dialog.h"
-#include "ui/message_mailbox.h"
 #include "ui_test_support.h"
 
 #include <QDir>
@@ -250,23 +251,24 @@ void FolderDialogWindowsTest::a_folder_the_win32_rules_would_rename_is_scanned_a
 }
 
 // The picker waits on a thread of its own and may answer while the program is shutting down;
-// its answer then goes into the mailbox the shell closed, and nowhere else.
+// its answer then goes into the outlet the shell closed, and nowhere else.
 void FolderDialogWindowsTest::an_answer_after_shutdown_reaches_no_window() {
     QTemporaryDir tree;
     const QString chosen = tree.path() + "/chosen";
     QVERIFY(QDir().mkpath(chosen));
     QObject receiver;
     int delivered = 0;
-    auto mailbox = std::make_shared<MessageMailbox>(&receiver, [&](Message) { ++delivered; });
+    auto outlet =
+        std::make_shared<Outlet>(queued_delivery(&receiver, [&](Message) { ++delivered; }));
     auto answered = std::make_shared<std::atomic<bool>>(false);
-    ask_for_folder("Answered after shutdown", [mailbox, answered](std::optional<std::string> f) {
-        mailbox->post(ScanPathSelected{std::move(f)});
+    ask_for_folder("Answered after shutdown", [outlet, answered](std::optional<std::string> f) {
+        outlet->deliver(ScanPathSelected{std::move(f)});
         *answered = true;
     });
     HWND dialog = picker("Answered after shutdown");
     QVERIFY(dialog != nullptr);
 
-    mailbox->close();
+    outlet->close();
     QVERIFY(choose(dialog, chosen));
     QVERIFY(gone(dialog));
     QTRY_VERIFY(answered->load());

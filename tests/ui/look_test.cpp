@@ -1,3 +1,4 @@
+#include "support/file_lists.h"
 #include "ui/panel_appearance.h"
 #include "ui_test_support.h"
 
@@ -57,7 +58,7 @@ App listing(int entries) {
     for (int i = 0; i < entries; ++i) {
         files.push_back({"/d/f" + std::to_string(i), 1, false, 0});
     }
-    app.files = files;
+    app.files = vantory::testing::listed(files);
     return app;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/system_path.h"
+#include "support/file_lists.h"
 #include "ui/result_list.h"
 #include "ui_test_support.h"
 
@@ -48,7 +49,7 @@ namespace {
 App file_scan_state(const std::vector<FileInfo>& files) {
     App app;
     app.screen = Screen::FileScan;
-    app.files = files;
+    app.files = vantory::testing::listed(files);
     return app;
 }
 
@@ -493,7 +494,7 @@ void ResultListTest::row_buttons_name_their_entry() {
     QCOMPARE(accessible_name(button_in(rows[1], "Cancel")), QStringLiteral("Cancel /data/b.txt"));
 
     // A row handed another entry names that one.
-    app.files = {{"/data/c.txt", 10, false, 0}};
+    app.files = vantory::testing::listed({{"/data/c.txt", 10, false, 0}});
     app.pending_delete.reset();
     drawn.window.render(app);
     QCOMPARE(accessible_name(button_in(rows[0], "Delete")), QStringLiteral("Delete /data/c.txt"));

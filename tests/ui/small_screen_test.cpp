@@ -1,3 +1,4 @@
+#include "support/file_lists.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ void SmallScreenTest::every_screen_fits_and_scrolls_to_every_control() {
     App app;
     app.screen = screen;
     app.is_scanning = scanning;
-    app.files = numbered_files(8);
+    app.files = vantory::testing::listed(numbered_files(8));
     app.scan_path = "/home/someone/Documents";
     app.status = "Scan complete! 8 files, 0 dirs. Size: 0.01 MB";
     window.render(app);

@@ -1,11 +1,14 @@
-#include "ui/message_mailbox.h"
+#include "runtime/outlet.h"
+#include "runtime/queued_delivery.h"
 #include "ui/widget_factories.h"
 #include "ui_test_support.h"
 
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace vantory::ui::testing {
 
@@ -17,7 +20,7 @@ public:
 
 private slots:
     void initTestCase() { configure_test_application(); }
-    void a_handler_that_throws_loses_only_its_own_message();
+    void results_from_a_worker_arrive_in_order_on_the_receivers_thread_until_closed();
     void a_walk_that_throws_ends_the_scan_with_its_failure();
     void a_failing_open_leaves_the_window_drawn_from_the_state_data();
     void a_failing_open_leaves_the_window_drawn_from_the_state();
@@ -41,21 +44,26 @@ private:
 
 } // namespace
 
-void TaskFailureTest::a_handler_that_throws_loses_only_its_own_message() {
+void TaskFailureTest::results_from_a_worker_arrive_in_order_on_the_receivers_thread_until_closed() {
     QObject receiver;
     QStringList handled;
-    MessageMailbox mailbox(&receiver, [&](Message message) {
-        const std::string& text = std::get<ScanPathChanged>(message).text;
-        if (text == "first") {
-            throw std::runtime_error("handler failed");
-        }
-        handled.append(to_qstring(text));
-    });
+    bool elsewhere = false;
+    Outlet outlet(queued_delivery(&receiver, [&](Message message) {
+        elsewhere = elsewhere || QThread::currentThread() != receiver.thread();
+        handled.append(to_qstring(std::get<ScanPathChanged>(message).text));
+    }));
 
-    mailbox.post(ScanPathChanged{"first"});
-    mailbox.post(ScanPathChanged{"second"});
+    std::thread([&outlet] {
+        outlet.deliver(ScanPathChanged{"first"});
+        outlet.deliver(ScanPathChanged{"second"});
+    }).join();
+    QTRY_COMPARE(handled, (QStringList{"first", "second"}));
+    QVERIFY(!elsewhere);
 
-    QTRY_COMPARE(handled, QStringList{"second"});
+    outlet.close();
+    std::thread([&outlet] { outlet.deliver(ScanPathChanged{"after"}); }).join();
+    QTest::qWait(50);
+    QCOMPARE(handled, (QStringList{"first", "second"}));
 }
 
 void TaskFailureTest::a_walk_that_throws_ends_the_scan_with_its_failure() {

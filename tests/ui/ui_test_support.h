@@ -1,8 +1,8 @@
 #pragma once
 
 #include "actions/open_folder.h"
-#include "app/task_operations.h"
 #include "platform/system_path.h"
+#include "runtime/task_operations.h"
 #include "support/waiting.h"
 #include "ui/app_shell.h"
 #include "ui/main_window.h"

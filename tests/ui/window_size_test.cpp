@@ -1,3 +1,4 @@
+#include "support/file_lists.h"
 #include "ui/window_placement.h"
 #include "ui_test_support.h"
 
@@ -121,7 +122,7 @@ void WindowSizeTest::at_its_smallest_no_screen_has_controls_overlapping_or_cut()
     App app;
     app.screen = screen;
     app.is_scanning = scanning;
-    app.files = numbered_files(300);
+    app.files = vantory::testing::listed(numbered_files(300));
     app.scan_path = "/home/someone/Documents";
     app.status = "Scan complete! 300 files, 0 dirs. Size: 0.29 MB";
 
@@ -200,7 +201,7 @@ void WindowSizeTest::stays_within_its_screen_whatever_the_layout_asks_for() {
     }
     App app;
     app.screen = screen;
-    app.files = numbered_files(300);
+    app.files = vantory::testing::listed(numbered_files(300));
     app.status = status.toStdString();
 
     window.render(app);

@@ -1,21 +1,18 @@
-#include "app/progress_sampler.h"
+#include "runtime/progress_sampler.h"
 
+#include <system_error>
 #include <utility>
 
 namespace vantory {
 
 ProgressSampler::ProgressSampler(const ScanProgress& progress, std::chrono::milliseconds interval,
                                  const std::stop_token& stop, Report report) noexcept {
+    forward_stop_.emplace(stop, [this] { end(); });
     try {
-        forward_stop_.emplace(stop, [this] { end(); });
         thread_ = std::thread([this, &progress, interval, report = std::move(report)] {
-            try {
-                sample(progress, interval, report);
-            } catch (...) {
-                // Memory ran out while copying a reading: the walk goes on without reports.
-            }
+            sample(progress, interval, report);
         });
-    } catch (...) {
+    } catch (const std::system_error&) {
         // No thread to sample on: the walk goes on without reports.
     }
 }

@@ -1,8 +1,7 @@
-#include "app/sort_worker.h"
+#include "runtime/sort_worker.h"
 
-#include "app/failure_text.h"
+#include "runtime/task_answer.h"
 
-#include <exception>
 #include <utility>
 
 namespace vantory {
@@ -69,21 +68,13 @@ void SortWorker::run(const std::stop_token& closing) {
             stop = running_.get_token();
         }
         const SortOrder order = task->order;
-        std::optional<Message> answer;
-        try {
-            answer = sorted_answer(std::move(*task), sort_, stop);
-        } catch (...) {
-            try {
-                answer = failure_answer(SortTask{FileList(), order},
-                                        failure_text(std::current_exception()));
-            } catch (...) {
-                // Not even the failure could be put into words: memory ran out.
-            }
-        }
+        Message answer = answer_of(SortTask{FileList(), order}, [&]() -> Message {
+            return sorted_answer(std::move(*task), sort_, stop);
+        });
         // Freed here rather than by whoever would drop the last copy next (the window).
         task.reset();
-        if (answer && !stop.stop_requested()) {
-            finished_(std::move(*answer));
+        if (!stop.stop_requested()) {
+            finished_(std::move(answer));
         }
     }
 }

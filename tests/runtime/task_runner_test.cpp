@@ -1,7 +1,7 @@
 #include "app/app_printers.h"
-#include "app/task_operations.h"
-#include "app/task_runner.h"
 #include "platform/platform.h"
+#include "runtime/task_operations.h"
+#include "runtime/task_runner.h"
 #include "scan/ordering.h"
 #include "scan/scanner.h"
 #include "settings/config_file.h"
@@ -165,6 +165,10 @@ TEST(TaskRunnerTest, ScansAndSortsDeliverTheirListsInTheOrderAskedFor) {
     EXPECT_TRUE(sorted.files.value().shares_records_with(found));
     EXPECT_EQ(sorted.files.value()[0].path, tree.text("small.txt"));
     EXPECT_EQ(sorted.files.value()[2].path, tree.text("big.txt"));
+}
+
+EntryPath entry(const std::string& text) {
+    return EntryPath{text, platform::system_path_from_text(text)};
 }
 
 // The sorts the runner asks for, counted as they run: the real sort, except that the first call
@@ -434,7 +438,6 @@ TEST(TaskRunnerTest, AWalkThatThrowsEndsTheScanWithItsFailure) {
     };
     const std::vector<Case> cases{
         {[] { throw std::runtime_error("disk on fire"); }, "disk on fire"},
-        {[] { throw std::bad_alloc(); }, "out of memory"},
         {[] { throw 7; }, "unknown failure"},
     };
     for (const Case& c : cases) {
@@ -457,65 +460,55 @@ TEST(TaskRunnerTest, AWalkThatThrowsEndsTheScanWithItsFailure) {
     }
 }
 
-// Handing a result over can fail too (copying a large list may run out of memory). The task
-// then sends its failure instead; when even that is refused it ends quietly, and the next task
-// of its kind still runs.
-TEST(TaskRunnerTest, AFailedHandOverSendsTheFailureOrNothingAndTheNextTaskStillRuns) {
-    TempTree home;
-    const testing::ScopedUserFolders folders(home.root(), home.at("home"));
-    if (!folders.redirected()) {
-        GTEST_SKIP() << testing::not_redirected_reason;
-    }
-
-    struct Kind {
+// Running out of memory is no task's failure, in the task's work or in handing its result over:
+// it ends the program, as it would in Qt, rather than leave the window waiting for an answer.
+TEST(TaskRunnerTest, RunningOutOfMemoryInATaskEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
         const char* name;
+        bool walk_runs_out = false;
         std::function<void(TaskRunner&)> start;
-        Message failure;
     };
-    const std::vector<Kind> kinds{
-        {"scan",
+    const std::vector<Case> cases{
+        {"the walk", true,
          [](TaskRunner& runner) {
              runner.start(ScanTask{5, "/quick", "*"});
-         },
-         ScanCompleted{5, Error{"out of memory"}}},
-        {"save", [](TaskRunner& runner) { runner.start(SaveConfigTask{AppConfig{}}); },
-         ConfigSaved{Error{"out of memory"}}},
-        {"delete",
-         [&](TaskRunner& runner) {
-             const std::string none = home.root_text() + "/none";
-             runner.start(DeleteFileTask{EntryPath{none, platform::system_path_from_text(none)}});
-         },
-         FileDeleted{Error{"out of memory"}}},
+         }},
+        {"handing a scan over", false,
+         [](TaskRunner& runner) {
+             runner.start(ScanTask{5, "/quick", "*"});
+         }},
+        {"handing a save over", false,
+         [](TaskRunner& runner) { runner.start(SaveConfigTask{AppConfig{}}); }},
+        {"handing a deletion over", false,
+         [](TaskRunner& runner) { runner.start(DeleteFileTask{entry("/none")}); }},
     };
-    for (const Kind& kind : kinds) {
-        for (int refusals : {1, 2}) {
-            SCOPED_TRACE(std::string(kind.name) + ", refused " + std::to_string(refusals));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run_out = [&c] {
+            TaskOperations operations = system_operations();
+            operations.walk = [&c](const std::string& root, const std::string&, std::stop_token,
+                                   ScanProgress&) -> Result<FileList> {
+                if (c.walk_runs_out) {
+                    throw std::bad_alloc();
+                }
+                return std::vector<FileInfo>{FileInfo{root + "/found.txt", 1, false, 0}};
+            };
+            operations.save = [](const AppConfig&) -> Result<void> { return {}; };
+            operations.remove = [](EntryPath removed) -> Result<EntryPath> { return removed; };
             Inbox inbox;
-            std::atomic<int> refused{0};
-            FakeWalk fake;
             TaskRunner runner(
-                [&, deliver = inbox.deliver()](Message message) {
-                    if (refused.fetch_add(1) < refusals) {
+                [&c, deliver = inbox.deliver()](Message message) {
+                    if (!c.walk_runs_out) {
                         throw std::bad_alloc();
                     }
                     deliver(std::move(message));
                 },
-                fake.walk());
-
-            kind.start(runner);
-            if (refusals == 1) {
-                const auto first = inbox.wait_for(1);
-                ASSERT_EQ(first.size(), 1u);
-                EXPECT_EQ(debug_text(first[0]), debug_text(kind.failure));
-            } else {
-                ASSERT_TRUE(eventually([&] { return refused.load() == refusals; }));
-            }
-            kind.start(runner);
-
-            const auto messages = inbox.wait_for(refusals == 1 ? 2 : 1);
-            ASSERT_EQ(messages.size(), refusals == 1 ? 2u : 1u);
-            EXPECT_NE(debug_text(messages.back()), debug_text(kind.failure));
-        }
+                std::move(operations));
+            c.start(runner);
+            std::this_thread::sleep_for(testing::wait_deadline);
+        };
+        EXPECT_DEATH_IF_SUPPORTED(run_out(), "");
     }
 }
 
@@ -542,6 +535,37 @@ TEST(TaskRunnerTest, SavesInQuickSuccessionEndWithTheLastOneInTheFile) {
             << std::get<ConfigSaved>(m).result.error();
     }
     EXPECT_EQ(load_config().scan_filter, "*.f" + std::to_string(saves - 1));
+}
+
+// Large settings of different lengths saved in a row: written at the same time, they would leave
+// a mix in the file, or the tail of a longer text after a shorter one.
+TEST(TaskRunnerTest, SavesOfLargeSettingsInARowEndWithTheWholeLastText) {
+    TempTree config;
+    const testing::ScopedUserFolders folders(config.root(), config.at("home"));
+    if (!folders.redirected()) {
+        GTEST_SKIP() << testing::not_redirected_reason;
+    }
+    constexpr std::size_t saves = 4;
+    std::vector<AppConfig> settings(saves);
+    for (std::size_t index = 0; index < saves; ++index) {
+        settings[index].scan_filter =
+            std::string((256 + 64 * (saves - index)) * 1024, static_cast<char>('a' + index));
+    }
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        Inbox inbox;
+        TaskRunner runner(inbox.deliver());
+        for (const AppConfig& each : settings) {
+            runner.start(SaveConfigTask{each});
+        }
+        const auto messages = inbox.wait_for(saves);
+        ASSERT_EQ(messages.size(), saves);
+        for (const Message& m : messages) {
+            EXPECT_TRUE(std::get<ConfigSaved>(m).result.ok())
+                << std::get<ConfigSaved>(m).result.error();
+        }
+        EXPECT_TRUE(load_config() == settings.back()) << "the file holds a mix of several saves";
+    }
 }
 
 // Save pressed a few times just before the window closes: closing waits until the file holds
@@ -616,10 +640,6 @@ private:
     std::string stuck_;
     bool handed_out_ = false;
 };
-
-EntryPath entry(const std::string& text) {
-    return EntryPath{text, platform::system_path_from_text(text)};
-}
 
 TaskOperations removing_with(StuckCall& stuck) {
     TaskOperations operations = system_operations();

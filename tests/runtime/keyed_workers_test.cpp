@@ -1,11 +1,10 @@
-#include "app/serial_queue.h"
+#include "runtime/keyed_workers.h"
 #include "support/waiting.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,9 @@ namespace vantory {
 namespace {
 
 using testing::Gate;
+
+// The jobs of one key, such as the saves of one file.
+const KeyedWorkers::Key key;
 
 // What the jobs of one queue did, in the order they did it.
 class Log {
@@ -31,15 +33,16 @@ private:
     std::vector<int> entries_;
 };
 
-// Job 0 is under way when the queue closes, jobs 1 to 3 are waiting; job 2 throws.
-TEST(SerialQueueTest, ClosingFinishesTheJobUnderWayThenRunsTheWaitingOnesItKeeps) {
+// Job 0 is under way when the queue closes, jobs 1 to 3 are waiting.
+TEST(KeyedWorkersTest, ClosingFinishesTheJobUnderWayThenRunsTheWaitingOnesItKeeps) {
     const struct {
         std::string label;
-        SerialQueue::OnClose on_close;
+        KeyedWorkers::OnClose on_close;
         std::vector<int> expected;
     } cases[] = {
-        {"every waiting job", SerialQueue::OnClose::RunAll, {0, 1, 2, 3}},
-        {"only the newest waiting job", SerialQueue::OnClose::RunNewest, {0, 3}},
+        {"every waiting job", KeyedWorkers::OnClose::RunAll, {0, 1, 2, 3}},
+        {"only the newest waiting job", KeyedWorkers::OnClose::RunNewest, {0, 3}},
+        {"no waiting job", KeyedWorkers::OnClose::DropWaiting, {0}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.label);
@@ -47,20 +50,15 @@ TEST(SerialQueueTest, ClosingFinishesTheJobUnderWayThenRunsTheWaitingOnesItKeeps
         Gate started;
         Gate release;
         {
-            SerialQueue queue(each.on_close);
-            queue.post([&] {
+            KeyedWorkers queue(each.on_close);
+            queue.post(key, [&] {
                 started.open();
                 release.wait();
                 log.add(0);
             });
             ASSERT_TRUE(started.wait());
             for (int job = 1; job <= 3; ++job) {
-                queue.post([&log, job] {
-                    log.add(job);
-                    if (job == 2) {
-                        throw std::runtime_error("job 2 failed");
-                    }
-                });
+                queue.post(key, [&log, job] { log.add(job); });
             }
 
             queue.close();
@@ -74,19 +72,20 @@ TEST(SerialQueueTest, ClosingFinishesTheJobUnderWayThenRunsTheWaitingOnesItKeeps
 
 // A job stuck in a system call for longer than the closing is willing to wait: the wait ends,
 // and the jobs waiting behind it never run, even once it returns.
-TEST(SerialQueueTest, AJobStuckPastThePatienceKeepsTheWaitingOnesFromStarting) {
-    for (const auto on_close : {SerialQueue::OnClose::RunAll, SerialQueue::OnClose::RunNewest}) {
+TEST(KeyedWorkersTest, AJobStuckPastThePatienceKeepsTheWaitingOnesFromStarting) {
+    for (const auto on_close : {KeyedWorkers::OnClose::RunAll, KeyedWorkers::OnClose::RunNewest,
+                                KeyedWorkers::OnClose::DropWaiting}) {
         Log log;
         Gate started;
         Gate release;
-        SerialQueue queue(on_close);
-        queue.post([&] {
+        KeyedWorkers queue(on_close);
+        queue.post(key, [&] {
             started.open();
             release.wait();
             log.add(0);
         });
         ASSERT_TRUE(started.wait());
-        queue.post([&log] { log.add(1); });
+        queue.post(key, [&log] { log.add(1); });
 
         EXPECT_FALSE(queue.close_and_wait(std::chrono::milliseconds(1)));
         release.open();
@@ -95,12 +94,12 @@ TEST(SerialQueueTest, AJobStuckPastThePatienceKeepsTheWaitingOnesFromStarting) {
     }
 }
 
-TEST(SerialQueueTest, JobsRunInTheOrderPostedWhileOpen) {
+TEST(KeyedWorkersTest, JobsRunInTheOrderPostedWhileOpen) {
     Log log;
     Gate last_done;
-    SerialQueue queue(SerialQueue::OnClose::RunNewest);
+    KeyedWorkers queue(KeyedWorkers::OnClose::RunNewest);
     for (int job = 0; job < 5; ++job) {
-        queue.post([&log, &last_done, job] {
+        queue.post(key, [&log, &last_done, job] {
             log.add(job);
             if (job == 4) {
                 last_done.open();

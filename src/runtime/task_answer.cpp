@@ -1,14 +1,10 @@
-#include "app/failure_text.h"
-
-#include <new>
+#include "runtime/task_answer.h"
 
 namespace vantory {
 
 std::string failure_text(std::exception_ptr failure) {
     try {
         std::rethrow_exception(std::move(failure));
-    } catch (const std::bad_alloc&) {
-        return "out of memory";
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {

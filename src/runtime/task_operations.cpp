@@ -1,4 +1,4 @@
-#include "app/task_operations.h"
+#include "runtime/task_operations.h"
 
 #include "actions/delete_file.h"
 #include "scan/ordering.h"

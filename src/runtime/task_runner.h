@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/keyed_workers.h"
 #include "app/message.h"
-#include "app/serial_queue.h"
-#include "app/sort_worker.h"
 #include "app/task.h"
-#include "app/task_operations.h"
 #include "platform/result.h"
+#include "runtime/keyed_workers.h"
+#include "runtime/outlet.h"
+#include "runtime/sort_worker.h"
+#include "runtime/task_operations.h"
 #include "scan/file_info.h"
 
 #include <atomic>
@@ -33,19 +33,18 @@ inline constexpr std::chrono::milliseconds save_patience_at_close{2000};
 inline constexpr std::chrono::milliseconds scan_progress_interval{250};
 
 // Runs scan, sort, folder-check, save and delete tasks on worker threads and hands each result
-// to `deliver`, from the worker thread; the window posts it on to the UI thread. Saves run one
-// after another in the order they were requested. Each deletion runs on a thread of its file's
-// own, so a removal stuck in the kernel (a file on a hung mount) holds up only a second removal
-// of that same file. Each scan and each folder check has a thread of its own too, so a scan can
-// be stopped and nothing waits for a walk stuck in the kernel; a scan's list is sorted on its
-// thread. While a scan runs its progress is reported (ScanProgressed) every
-// scan_progress_interval, never after its result. Sorts of a long list run one at a time on a
-// thread of their own: a newer one replaces the one waiting and stops the one running. No
-// exception leaves a task: a failure, even one in
-// `deliver`, becomes the task's error.
+// to its outlet, from the worker thread. Saves run one after another in the order they were
+// requested. Each deletion runs on a thread of its file's own, so a removal stuck in the kernel
+// (a file on a hung mount) holds up only a second removal of that same file. Each scan and each
+// folder check has a thread of its own too, so a scan can be stopped and nothing waits for a
+// walk stuck in the kernel; a scan's list is sorted on its thread. While a scan runs its
+// progress is reported (ScanProgressed) every scan_progress_interval, never after its result.
+// Sorts of a long list run one at a time on a thread of their own: a newer one replaces the one
+// waiting and stops the one running. A task that fails answers with its failure (answer_of);
+// running out of memory ends the program.
 class TaskRunner {
 public:
-    using Deliver = std::function<void(Message)>;
+    using Deliver = Outlet::Deliver;
     // The folder walk a scan task runs; scan_directory unless a test puts another in its place.
     using Walk = TaskOperations::Walk;
 
@@ -58,6 +57,10 @@ public:
     TaskRunner(const TaskRunner&) = delete;
     TaskRunner& operator=(const TaskRunner&) = delete;
 
+    // Where results go, for answers that come from outside the runner too (a folder picker).
+    const std::shared_ptr<Outlet>& outlet() const { return outlet_; }
+
+    // Each start throws when no thread can be started for the task.
     void start(ScanTask task);
     void stop(StopScanTask task);
     void start(SortTask task);
@@ -67,43 +70,24 @@ public:
     // back here when it comes in time, otherwise delivered like any result once it comes.
     std::optional<Message> check(RootCheckTask task, std::chrono::milliseconds patience);
 
-    // The program is ending: delivers nothing more, starts no deletion that is not under way
-    // yet and asks every scan to stop. A save still waiting is kept for the destructor.
+    // The program is ending: closes the outlet, starts no deletion that is not under way yet
+    // and asks every scan to stop. A save still waiting is kept for the destructor.
     void close();
 
     // Scans whose threads have not finished yet (finished ones are reaped on each start).
     std::size_t scans_in_flight();
 
 private:
-    // Where results go, shared with every worker, so a scan thread that outlives the runner
-    // still has it. Once closed it drops everything; closing waits for a delivery under way.
-    class Outlet {
-    public:
-        explicit Outlet(Deliver deliver) : deliver_(std::move(deliver)) {}
-        // Delivers `result`; should that fail, the failure made by `failed` instead. Never throws.
-        void deliver(Message result, const std::function<Message(std::string)>& failed) noexcept;
-        // Delivers `news` if it can; news that cannot be handed over is dropped.
-        void offer(Message news) noexcept;
-        void close();
-
-    private:
-        std::mutex mutex_;
-        bool open_ = true;
-        Deliver deliver_;
-    };
-
     struct RunningJob {
         ScanId id = 0;
         std::jthread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
 
-    // Runs `work` on a thread of its own kept in `jobs`, after asking the ones there to stop.
-    // `work` answers with the message to deliver, unless it was stopped; `failed` makes the
-    // message for a failure.
-    void start_job(std::list<RunningJob>& jobs, ScanId id,
-                   std::function<Message(std::stop_token)> work,
-                   const std::function<Message(std::string)>& failed);
+    // Runs `work` on a thread of its own kept in `jobs`, after asking the ones there to stop,
+    // and delivers its answer unless it was stopped.
+    void start_job(std::list<RunningJob>& jobs, ScanId id, Task task,
+                   std::function<Message(std::stop_token)> work);
     static void reap_finished(std::list<RunningJob>& jobs);
 
     std::shared_ptr<Outlet> outlet_;
@@ -112,8 +96,8 @@ private:
     std::list<RunningJob> scans_;
     // A save writes the whole file, so of the saves still waiting at the close only the newest
     // changes what stays on disk.
-    SerialQueue saves_{SerialQueue::OnClose::RunNewest};
-    KeyedWorkers deletions_;
+    KeyedWorkers saves_{KeyedWorkers::OnClose::RunNewest};
+    KeyedWorkers deletions_{KeyedWorkers::OnClose::DropWaiting};
     SortWorker sorts_;
 };
 
