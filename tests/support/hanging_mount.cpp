@@ -89,6 +89,8 @@ HangingMount::~HangingMount() {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        // What the server said last, up to the end of its output: whether a hold expired.
+        static_cast<void>(read_until([] { return false; }));
     }
     if (channel_ >= 0) {
         ::close(channel_);

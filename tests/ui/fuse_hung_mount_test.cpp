@@ -127,14 +127,16 @@ template <class Action> bool promptly(Action action) {
 void FuseHungMountTest::a_scan_stuck_in_the_mount_stops_at_once_and_another_scan_runs_data() {
     QTest::addColumn<int>("call");
     QTest::addColumn<QString>("path");
+    QTest::newRow("opening the scanned folder") << static_cast<int>(FuseCall::OpenDir) << "/";
     QTest::newRow("listing the scanned folder") << static_cast<int>(FuseCall::ReadDir) << "/";
-    QTest::newRow("opening a folder below") << static_cast<int>(FuseCall::OpenDir) << "/hung";
+    QTest::newRow("looking up a file in it") << static_cast<int>(FuseCall::Lookup) << "/one.txt";
     QTest::newRow("listing a folder below") << static_cast<int>(FuseCall::ReadDir) << "/hung";
-    QTest::newRow("looking up a file") << static_cast<int>(FuseCall::Lookup) << "/hung/a.txt";
 }
 
 // The walk of the mount waits in the kernel; Stop Scan ends the scan at once all the same, and
-// a scan of a local folder runs to its list while the first walk still waits.
+// a scan of a local folder runs to its list while the first walk still waits. The scanned
+// folder's own calls are made by the scan's thread; a folder below may be listed by one of the
+// walk's helper threads instead.
 void FuseHungMountTest::a_scan_stuck_in_the_mount_stops_at_once_and_another_scan_runs() {
     QFETCH(int, call);
     QFETCH(QString, path);
@@ -302,26 +304,30 @@ void FuseHungMountTest::ending_while_a_call_is_stuck_in_the_mount_waits_for_noth
 
     switch (static_cast<Stuck>(stuck)) {
     case Stuck::Walk:
-        QVERIFY(tree.mount.hang(FuseCall::ReadDir, "/hung"));
-        QVERIFY(start_scan_promptly(window, tree.root() + "/mount"));
-        QVERIFY(tree.mount.wait_until_held(FuseCall::ReadDir, "/hung"));
+        // The root's listing, which the scan's own thread waits for; folders below it may be
+        // listed by the walk's helper threads.
+        QVERIFY(tree.mount.hang(FuseCall::ReadDir, "/"));
+        QVERIFY2(start_scan_promptly(window, tree.root() + "/mount"), "Start Scan froze");
+        QVERIFY(tree.mount.wait_until_held(FuseCall::ReadDir, "/"));
         break;
     case Stuck::FolderCheck:
         QVERIFY(tree.mount.hang(FuseCall::Lookup, "/hung"));
-        QVERIFY(start_scan_promptly(window, tree.root() + "/mount/hung"));
+        QVERIFY2(start_scan_promptly(window, tree.root() + "/mount/hung"), "Start Scan froze");
         QVERIFY(tree.mount.wait_until_held(FuseCall::Lookup, "/hung"));
         break;
     case Stuck::Removal:
         QVERIFY(scan(*shell, tree.root() + "/mount"));
         QVERIFY(tree.mount.hang(FuseCall::Unlink, "/hung/a.txt"));
-        QVERIFY(delete_promptly(window, listed_path(tree.root() + "/mount", "hung/a.txt")));
+        QVERIFY2(delete_promptly(window, listed_path(tree.root() + "/mount", "hung/a.txt")),
+                 "Yes, Delete froze");
         QVERIFY(tree.mount.wait_until_held(FuseCall::Unlink, "/hung/a.txt"));
         break;
     case Stuck::Save:
         QVERIFY(click(button(window, "Back to Main Menu")));
         QVERIFY(click(button(window, "Settings")));
         QVERIFY(tree.mount.hang(FuseCall::Lookup, "/vantory"));
-        QVERIFY(click_promptly(find<QPushButton>(window, "saveSettingsButton")));
+        QVERIFY2(click_promptly(find<QPushButton>(window, "saveSettingsButton")),
+                 "Save Settings froze");
         QVERIFY(tree.mount.wait_until_held(FuseCall::Lookup, "/vantory"));
         break;
     }
