@@ -8,7 +8,8 @@ namespace vantory::testing {
 
 // The requests of the kernel's FUSE driver that the hanging file system can hold unanswered.
 // Lookup names the entry looked up and Unlink the entry removed; the others name the node they
-// are made on. Stat and an opened folder's listing each reach the file system as one of these.
+// are made on. stat() of a path looks up each of its names (and at times reads the attributes
+// again); reading a folder opens it, then lists it.
 enum class FuseCall { Lookup, GetAttr, OpenDir, ReadDir, Unlink };
 
 inline constexpr std::array<std::string_view, 5> fuse_call_names{"lookup", "getattr", "opendir",

@@ -22,16 +22,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <functional>
 #include <fuse_lowlevel.h>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <set>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -41,6 +44,16 @@ namespace {
 
 using vantory::testing::FuseCall;
 using Clock = std::chrono::steady_clock;
+
+// The whole of `text` as a number that is not negative.
+std::optional<long long> count_in(std::string_view text) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 void say(const std::string& line) {
     std::string text = line + "\n";
@@ -101,7 +114,11 @@ public:
             } else {
                 Node child{path_below(parent, name), !last || folder, 0, {}};
                 if (last && !folder) {
-                    child.size = std::stoll(entry.substr(equals + 1));
+                    const auto size = count_in(std::string_view(entry).substr(equals + 1));
+                    if (!size) {
+                        return false;
+                    }
+                    child.size = static_cast<off_t>(*size);
                 }
                 nodes_.push_back(std::move(child));
                 const fuse_ino_t added = nodes_.size();
@@ -358,7 +375,7 @@ void serve(fuse_session* session, FileSystem& file_system) {
         }
         file_system.release_expired();
     }
-    std::free(buffer.mem); // NOLINT(cppcoreguidelines-no-malloc): libfuse allocates it
+    std::free(buffer.mem); // libfuse allocated it with malloc
 }
 
 } // namespace
@@ -370,7 +387,12 @@ int main(int argc, char* argv[]) {
     }
     // The test may end first; what this process writes then is lost, not fatal.
     std::signal(SIGPIPE, SIG_IGN);
-    FileSystem file_system{std::chrono::milliseconds(std::stoll(argv[1]))};
+    const auto hold_limit = count_in(argv[1]);
+    if (!hold_limit) {
+        say(std::string("error not a number of milliseconds: ") + argv[1]);
+        return 2;
+    }
+    FileSystem file_system{std::chrono::milliseconds(*hold_limit)};
     for (int index = 3; index < argc; ++index) {
         if (!file_system.add(argv[index])) {
             say(std::string("error not an entry: ") + argv[index]);

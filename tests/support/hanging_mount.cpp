@@ -6,16 +6,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ; // NOLINT(readability-identifier-naming): POSIX names it
 
 namespace vantory::testing {
 
@@ -24,7 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string system_error_text(int code) {
-    return std::strerror(code); // NOLINT(concurrency-mt-unsafe): read at once, before any other
+    return std::generic_category().message(code);
 }
 
 } // namespace
