@@ -73,6 +73,29 @@ qt_args=(
   -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
   # Debian's repacked source has no wintab headers.
   -DFEATURE_tabletevent=OFF
+  # Only the plain Windows platform plugin: the Direct2D one compiles all of it a second time.
+  -DFEATURE_direct2d1_1=OFF
+  # The program draws in Fusion and loads no image plugin.
+  -DFEATURE_style_windowsvista=OFF -DFEATURE_ico=OFF
+  # Widgets, dialogs and models the program never shows; Windows picks folders with the
+  # system's own dialog.
+  -DFEATURE_calendarwidget=OFF -DFEATURE_colordialog=OFF -DFEATURE_columnview=OFF
+  -DFEATURE_commandlinkbutton=OFF -DFEATURE_datawidgetmapper=OFF -DFEATURE_datetimeedit=OFF
+  -DFEATURE_dial=OFF -DFEATURE_dockwidget=OFF -DFEATURE_errormessage=OFF
+  -DFEATURE_filedialog=OFF -DFEATURE_filesystemmodel=OFF -DFEATURE_fontcombobox=OFF
+  -DFEATURE_fontdialog=OFF -DFEATURE_fscompleter=OFF -DFEATURE_graphicseffect=OFF
+  -DFEATURE_graphicsview=OFF -DFEATURE_inputdialog=OFF -DFEATURE_keysequenceedit=OFF
+  -DFEATURE_lcdnumber=OFF -DFEATURE_listwidget=OFF -DFEATURE_mdiarea=OFF
+  -DFEATURE_progressdialog=OFF -DFEATURE_sizegrip=OFF -DFEATURE_sortfilterproxymodel=OFF
+  -DFEATURE_splashscreen=OFF -DFEATURE_statusbar=OFF -DFEATURE_syntaxhighlighter=OFF
+  -DFEATURE_systemtrayicon=OFF -DFEATURE_tabwidget=OFF -DFEATURE_tablewidget=OFF
+  -DFEATURE_textbrowser=OFF -DFEATURE_toolbox=OFF -DFEATURE_treewidget=OFF
+  -DFEATURE_undocommand=OFF -DFEATURE_undogroup=OFF -DFEATURE_undostack=OFF
+  -DFEATURE_undoview=OFF -DFEATURE_whatsthis=OFF -DFEATURE_wizard=OFF
+  # Document and image formats it neither reads nor writes.
+  -DFEATURE_movie=OFF -DFEATURE_pdf=OFF -DFEATURE_textmarkdownreader=OFF
+  -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_imageformat_ppm=OFF
+  -DFEATURE_imageformat_xbm=OFF
 )
 
 qt_prefix() {
@@ -87,7 +110,7 @@ build_qt() {
   prefix=$(qt_prefix)
   [ -f "$prefix/.done" ] && return 0
   take_prebuilt "$prefix" && return 0
-  log "building Qt $version for Windows (about 35 minutes on 2 cores) into $prefix"
+  log "building Qt $version for Windows (about 25 minutes on 2 cores) into $prefix"
   local work=$cache/work/qt
   local src
   src=$(fetch_source "$work/src" qt6-base)
