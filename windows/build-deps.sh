@@ -6,7 +6,8 @@
 # A prefix already built elsewhere is taken instead of building when an archive of that exact
 # name lies in $VANTORY_WINDOWS_PREBUILT (by default shared/cache/windows beside the project)
 # and its SHA-256 is the one windows/prebuilt.sha256 records.
-# Prints nothing but progress; the prefixes are found again with `build-deps.sh prefix NAME`.
+# Prints nothing but progress; the prefixes are found again with `build-deps.sh prefix NAME`,
+# and `build-deps.sh pack DIR` packs the finished ones into such archives.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${VANTORY_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantory/windows}
@@ -180,11 +181,31 @@ build_gtest() {
 }
 
 
+# ---- Archives for shared/cache/windows ----------------------------------------------------
+# Packs each finished prefix into DIR/<name>-<key>.tar.xz, the form take_prebuilt reads, and
+# prints the lines windows/prebuilt.sha256 records for them. Names, times and owners are fixed,
+# so the same build gives the same archive.
+pack_prebuilt() { # dir
+  local dir=$1 prefix name
+  mkdir -p "$dir"
+  for prefix in "$(icu_prefix)" "$(gtest_prefix)" "$(qt_prefix)"; do
+    name=$(basename "$prefix")
+    if [ ! -f "$prefix/.done" ]; then
+      log "no finished $name in $cache: build it first"
+      return 1
+    fi
+    tar -C "$(dirname "$prefix")" --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner \
+      -cf - "$name" | xz -9 -T1 >"$dir/$name.tar.xz"
+    (cd "$dir" && sha256sum "$name.tar.xz")
+  done
+}
+
 case "${1:-all}" in
   all) build_icu; build_gtest; build_qt ;;
   qt) build_qt ;;
   icu) build_icu ;;
   gtest) build_gtest ;;
   prefix) "$2_prefix" ;;
-  *) echo "usage: $0 [all|qt|icu|gtest|prefix NAME]" >&2; exit 2 ;;
+  pack) pack_prebuilt "$2" ;;
+  *) echo "usage: $0 [all|qt|icu|gtest|prefix NAME|pack DIR]" >&2; exit 2 ;;
 esac
