@@ -6,7 +6,8 @@
 # A prefix already built elsewhere is taken instead of building when an archive of that exact
 # name lies in $VANTORY_WINDOWS_PREBUILT (by default shared/cache/windows beside the project)
 # and its SHA-256 is the one windows/prebuilt.sha256 records.
-# Prints nothing but progress; the prefixes are found again with `build-deps.sh prefix NAME`.
+# Prints nothing but progress; the prefixes are found again with `build-deps.sh prefix NAME`,
+# and `build-deps.sh pack DIR` packs the finished ones into such archives.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${VANTORY_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantory/windows}
@@ -73,6 +74,29 @@ qt_args=(
   -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
   # Debian's repacked source has no wintab headers.
   -DFEATURE_tabletevent=OFF
+  # Only the plain Windows platform plugin: the Direct2D one compiles all of it a second time.
+  -DFEATURE_direct2d1_1=OFF
+  # The program draws in Fusion and loads no image plugin.
+  -DFEATURE_style_windowsvista=OFF -DFEATURE_ico=OFF
+  # Widgets, dialogs and models the program never shows; Windows picks folders with the
+  # system's own dialog.
+  -DFEATURE_calendarwidget=OFF -DFEATURE_colordialog=OFF -DFEATURE_columnview=OFF
+  -DFEATURE_commandlinkbutton=OFF -DFEATURE_datawidgetmapper=OFF -DFEATURE_datetimeedit=OFF
+  -DFEATURE_dial=OFF -DFEATURE_dockwidget=OFF -DFEATURE_errormessage=OFF
+  -DFEATURE_filedialog=OFF -DFEATURE_filesystemmodel=OFF -DFEATURE_fontcombobox=OFF
+  -DFEATURE_fontdialog=OFF -DFEATURE_fscompleter=OFF -DFEATURE_graphicseffect=OFF
+  -DFEATURE_graphicsview=OFF -DFEATURE_inputdialog=OFF -DFEATURE_keysequenceedit=OFF
+  -DFEATURE_lcdnumber=OFF -DFEATURE_listwidget=OFF -DFEATURE_mdiarea=OFF
+  -DFEATURE_progressdialog=OFF -DFEATURE_sizegrip=OFF -DFEATURE_sortfilterproxymodel=OFF
+  -DFEATURE_splashscreen=OFF -DFEATURE_statusbar=OFF -DFEATURE_syntaxhighlighter=OFF
+  -DFEATURE_systemtrayicon=OFF -DFEATURE_tabwidget=OFF -DFEATURE_tablewidget=OFF
+  -DFEATURE_textbrowser=OFF -DFEATURE_toolbox=OFF -DFEATURE_treewidget=OFF
+  -DFEATURE_undocommand=OFF -DFEATURE_undogroup=OFF -DFEATURE_undostack=OFF
+  -DFEATURE_undoview=OFF -DFEATURE_whatsthis=OFF -DFEATURE_wizard=OFF
+  # Document and image formats it neither reads nor writes.
+  -DFEATURE_movie=OFF -DFEATURE_pdf=OFF -DFEATURE_textmarkdownreader=OFF
+  -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_imageformat_ppm=OFF
+  -DFEATURE_imageformat_xbm=OFF
 )
 
 qt_prefix() {
@@ -87,7 +111,7 @@ build_qt() {
   prefix=$(qt_prefix)
   [ -f "$prefix/.done" ] && return 0
   take_prebuilt "$prefix" && return 0
-  log "building Qt $version for Windows (about 35 minutes on 2 cores) into $prefix"
+  log "building Qt $version for Windows (about 25 minutes on 2 cores) into $prefix"
   local work=$cache/work/qt
   local src
   src=$(fetch_source "$work/src" qt6-base)
@@ -157,11 +181,31 @@ build_gtest() {
 }
 
 
+# ---- Archives for shared/cache/windows ----------------------------------------------------
+# Packs each finished prefix into DIR/<name>-<key>.tar.xz, the form take_prebuilt reads, and
+# prints the lines windows/prebuilt.sha256 records for them. Names, times and owners are fixed,
+# so the same build gives the same archive.
+pack_prebuilt() { # dir
+  local dir=$1 prefix name
+  mkdir -p "$dir"
+  for prefix in "$(icu_prefix)" "$(gtest_prefix)" "$(qt_prefix)"; do
+    name=$(basename "$prefix")
+    if [ ! -f "$prefix/.done" ]; then
+      log "no finished $name in $cache: build it first"
+      return 1
+    fi
+    tar -C "$(dirname "$prefix")" --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner \
+      -cf - "$name" | xz -9 -T1 >"$dir/$name.tar.xz"
+    (cd "$dir" && sha256sum "$name.tar.xz")
+  done
+}
+
 case "${1:-all}" in
   all) build_icu; build_gtest; build_qt ;;
   qt) build_qt ;;
   icu) build_icu ;;
   gtest) build_gtest ;;
   prefix) "$2_prefix" ;;
-  *) echo "usage: $0 [all|qt|icu|gtest|prefix NAME]" >&2; exit 2 ;;
+  pack) pack_prebuilt "$2" ;;
+  *) echo "usage: $0 [all|qt|icu|gtest|prefix NAME|pack DIR]" >&2; exit 2 ;;
 esac

@@ -38,7 +38,9 @@ private slots:
 
 namespace {
 
-// The system picker's window with this title, once it has opened; null after a few seconds.
+// The system picker's window with this title, once it has opened; null after half a minute.
+// The first pickers in a new wine prefix were seen to take more than ten seconds to open on a
+// busy machine.
 HWND picker(const QString& title) {
     HWND found = nullptr;
     const bool opened = QTest::qWaitFor(
@@ -46,7 +48,7 @@ HWND picker(const QString& title) {
             found = FindWindowW(nullptr, reinterpret_cast<const wchar_t*>(title.utf16()));
             return found != nullptr;
         },
-        10000);
+        30000);
     return opened ? found : nullptr;
 }
 
