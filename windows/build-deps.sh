@@ -93,6 +93,9 @@ qt_args=(
   -DFEATURE_textbrowser=OFF -DFEATURE_toolbox=OFF -DFEATURE_treewidget=OFF
   -DFEATURE_undocommand=OFF -DFEATURE_undogroup=OFF -DFEATURE_undostack=OFF
   -DFEATURE_undoview=OFF -DFEATURE_whatsthis=OFF -DFEATURE_wizard=OFF
+  # No MIME database: nothing asks for one, and Qt's copy is packed with the time of the build,
+  # which would make no two builds alike.
+  -DFEATURE_mimetype_database=OFF
   # Document and image formats it neither reads nor writes.
   -DFEATURE_movie=OFF -DFEATURE_pdf=OFF -DFEATURE_textmarkdownreader=OFF
   -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_imageformat_ppm=OFF
@@ -119,8 +122,13 @@ build_qt() {
     [ -f "$p" ] && patch -d "$src" -p1 -s <"$p"
   done
   rm -rf "$prefix" "$work/build"
+  # Qt records the toolchain file's path in what it installs: a copy inside the prefix keeps the
+  # checkout's location out of it, so that every checkout builds the same bytes.
+  mkdir -p "$prefix/lib/cmake"
+  cp "$toolchain" "$prefix/lib/cmake/mingw-w64-x86_64.cmake"
   cmake -S "$src" -B "$work/build" "${qt_args[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" >"$work/configure.log" 2>&1 ||
+    -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" >"$work/configure.log" 2>&1 ||
     { tail -n 40 "$work/configure.log"; exit 1; }
   cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 ||
     { grep -m 20 -B2 -A10 'error' "$work/build.log" || tail -n 60 "$work/build.log"; exit 1; }

@@ -5,7 +5,6 @@
 #include <QString>
 #ifdef _WIN32
 #include "platform/shell_open.h"
-#include "platform/verbatim_path.h"
 #endif
 
 namespace vantory::ui {
@@ -27,13 +26,14 @@ QUrl local_file_url(const std::filesystem::path& path) {
 
 bool DesktopDefaultHandler::open_with_default_handler(const std::filesystem::path& path) {
 #ifdef _WIN32
-    // A file URL cannot carry the verbatim prefix, which a folder keeps only where its plain
-    // path would name another one (a trailing dot, a device name, past 260 characters).
-    if (platform::is_verbatim(path.native())) {
-        return platform::shell_open(path.native());
-    }
-#endif
+    // Straight to the shell, off this thread: ShellExecuteW waits for a share that stops
+    // answering, and a file URL could not carry the verbatim prefix a folder keeps where its
+    // plain path would name another one (a trailing dot, a device name, past 260 characters).
+    return platform::shell_open(path.native());
+#else
+    // Qt hands the URL to xdg-open, a process of its own, and looks at no file itself.
     return QDesktopServices::openUrl(local_file_url(path));
+#endif
 }
 
 } // namespace vantory::ui

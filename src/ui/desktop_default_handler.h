@@ -11,8 +11,9 @@ namespace vantory::ui {
 // bytes are percent-encoded as they are, so the handler is given the very entry.
 QUrl local_file_url(const std::filesystem::path& path);
 
-// Asks the desktop to open a path with its default handler (for a folder, the file manager).
-// Qt starts the handler directly, never through a shell.
+// Asks the desktop to open a path with its default handler (for a folder, the file manager),
+// never through a command shell: on Linux Qt starts xdg-open itself; on Windows ShellExecuteW
+// takes the path on a thread of its own.
 class DesktopDefaultHandler : public DefaultHandler {
 public:
     bool open_with_default_handler(const std::filesystem::path& path) override;

@@ -28,7 +28,7 @@ TEST(FileList, KeepsEveryEntryWholeAcrossItsStorageBlocks) {
             entries.push_back(file("/long/" + std::string(300'000, 'x'), 5));
         }
     }
-    const FileList list(entries);
+    const FileList list = testing::listed(entries);
     ASSERT_EQ(list.size(), entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const FileEntry entry = list[i];
