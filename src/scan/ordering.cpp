@@ -91,8 +91,17 @@ std::uint64_t fold_word(std::uint64_t word) {
 // hold no NUL byte, so padding a short text with zeros puts it before every longer one.
 std::uint64_t name_key(std::string_view text, std::size_t from) {
     std::uint64_t word = 0;
-    if (from < text.size()) {
-        std::memcpy(&word, text.data() + from, std::min<std::size_t>(8, text.size() - from));
+    if (from + 8 <= text.size()) {
+        word = load_word(text.data() + from);
+    } else if (from < text.size()) {
+        const std::size_t left = text.size() - from;
+        if (std::endian::native == std::endian::little && text.size() >= 8) {
+            // The text's last eight bytes, moved down past those before `from`: one load, where
+            // copying the bytes one by one would wait on the processor's store buffer.
+            word = load_word(text.data() + text.size() - 8) >> (8 * (8 - left));
+        } else {
+            std::memcpy(&word, text.data() + from, left);
+        }
     }
     word = fold_word(word);
     if constexpr (std::endian::native == std::endian::little) {
