@@ -196,20 +196,54 @@ std::string lowercase(const std::string& text) {
 // every path (root locale), compared as std::string (unsigned bytes), std::stable_sort.
 std::vector<FileInfo> sorted_by_plain_name_rule(const std::vector<FileInfo>& list,
                                                 SortOrder order) {
-    std::vector<std::pair<std::string, FileInfo>> keyed;
-    keyed.reserve(list.size());
+    std::vector<std::string> keys;
+    keys.reserve(list.size());
     for (const FileInfo& f : list) {
-        keyed.emplace_back(lowercase(f.path), f);
+        keys.push_back(lowercase(f.path));
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-        return order == SortOrder::NameAZ ? a.first < b.first : b.first < a.first;
+    std::vector<std::size_t> indexes(list.size());
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        indexes[i] = i;
+    }
+    std::stable_sort(indexes.begin(), indexes.end(), [&](std::size_t a, std::size_t b) {
+        return order == SortOrder::NameAZ ? keys[a] < keys[b] : keys[b] < keys[a];
     });
     std::vector<FileInfo> expected;
-    expected.reserve(keyed.size());
-    for (auto& [key, f] : keyed) {
-        expected.push_back(f);
+    expected.reserve(list.size());
+    for (const std::size_t index : indexes) {
+        expected.push_back(list[index]);
     }
     return expected;
+}
+
+// The entries sorted by `order` from a list that shows them in the order `shown` (indexes into
+// `entries`) rather than the order they were stored in, and the plain rule applied to them in
+// that order: records whose names tie must take the order shown, not the order stored.
+std::pair<std::vector<FileInfo>, std::vector<FileInfo>>
+sorted_from_shown_order(const std::vector<FileInfo>& entries,
+                        const std::vector<std::uint32_t>& shown, SortOrder order) {
+    FileList list(entries);
+    list.reorder(shown);
+    std::vector<FileInfo> sorted;
+    sorted.reserve(entries.size());
+    for (const std::uint32_t record : sorted_records(list, order)) {
+        sorted.push_back(entries[record]);
+    }
+    std::vector<FileInfo> in_shown_order;
+    in_shown_order.reserve(entries.size());
+    for (const std::uint32_t index : shown) {
+        in_shown_order.push_back(entries[index]);
+    }
+    return {std::move(sorted), sorted_by_plain_name_rule(in_shown_order, order)};
+}
+
+std::vector<std::uint32_t> shuffled_indexes(std::size_t count, std::mt19937& random) {
+    std::vector<std::uint32_t> indexes(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        indexes[i] = i;
+    }
+    std::shuffle(indexes.begin(), indexes.end(), random);
+    return indexes;
 }
 
 // The paths mix the letters around A-Z and a-z, non-ASCII text and long runs of letters.
@@ -304,6 +338,11 @@ TEST(SortFiles, NameOrdersMatchThePlainRuleOnAdversarialNames) {
          [&](std::mt19937& random, int) {
              return pick(random, {"same", "SAME", "other"});
          }},
+        {"alike for many eight-byte steps, then ending or differing within one",
+         [&](std::mt19937& random, int) {
+             return std::string(61, random() % 2 ? 'q' : 'Q') +
+                    std::string(random() % 12, static_cast<char>('a' + random() % 3));
+         }},
         {"numbered, every name distinct",
          [&](std::mt19937&, int i) { return "File" + std::to_string(i); }},
     };
@@ -315,11 +354,38 @@ TEST(SortFiles, NameOrdersMatchThePlainRuleOnAdversarialNames) {
         for (int i = 0; i < 5'000; ++i) {
             list.push_back(file("/r/" + c.name(random, i), static_cast<std::uint64_t>(i)));
         }
+        const std::vector<std::uint32_t> shown = shuffled_indexes(list.size(), random);
         for (SortOrder order : {SortOrder::NameAZ, SortOrder::NameZA}) {
             std::vector<FileInfo> sorted = list;
             sort_files(sorted, order);
             ASSERT_EQ(sorted, sorted_by_plain_name_rule(list, order)) << name(order);
+            const auto [from_shown, expected] = sorted_from_shown_order(list, shown, order);
+            ASSERT_EQ(from_shown, expected) << name(order) << ", from a shuffled order";
         }
+    }
+}
+
+// A list long enough to be split in place before its parts are sorted, shown in an order unlike
+// the one its records are stored in: one first letter holds most of the names, so that its part
+// is split again, the others are short; names repeat, so that ties meet across the splits.
+TEST(SortFiles, NameOrdersMatchThePlainRuleOnALongShuffledList) {
+    std::mt19937 random(13);
+    const std::vector<std::string> tails{"", "a", "B", "readme.TXT", "Readme.txt", "z9"};
+    std::vector<FileInfo> list;
+    list.reserve(100'000);
+    for (int i = 0; i < 100'000; ++i) {
+        const char first = random() % 8 != 0 ? 'm' : static_cast<char>('a' + random() % 26);
+        std::string path = "/long/shared/Root/" + std::string(1, first) +
+                           std::to_string(random() % 3'000) + "/" + tails[random() % tails.size()];
+        if (random() % 2 == 0) {
+            path[1] = 'L';
+        }
+        list.push_back(file(std::move(path), static_cast<std::uint64_t>(i)));
+    }
+    const std::vector<std::uint32_t> shown = shuffled_indexes(list.size(), random);
+    for (SortOrder order : {SortOrder::NameAZ, SortOrder::NameZA}) {
+        const auto [sorted, expected] = sorted_from_shown_order(list, shown, order);
+        ASSERT_EQ(sorted, expected) << name(order);
     }
 }
 
