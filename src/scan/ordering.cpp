@@ -184,21 +184,36 @@ void radix_sort_by_key(Item* items, std::size_t count, std::vector<Item>& spare,
     }
 }
 
+constexpr std::uint32_t absent = ~std::uint32_t{0};
+
+// Where each record stands in the list, or `absent` for one erased from it.
+std::vector<std::uint32_t> list_positions(const FileList& files) {
+    const std::vector<std::uint32_t>& order = files.record_order();
+    std::vector<std::uint32_t> position(files.record_count(), absent);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        position[order[i]] = static_cast<std::uint32_t>(i);
+    }
+    return position;
+}
+
 enum class NumberKey { Size, Modified };
 enum class Direction { Ascending, Descending };
 
 // A descending order sorts the complemented key ascending, so every order is one stable sort.
 std::vector<Keyed> number_keys(const FileList& files, NumberKey key_of, Direction direction,
                                const std::stop_token& stop) {
-    std::vector<Keyed> keyed;
-    keyed.reserve(files.size());
-    for (const std::uint32_t record : files.record_order()) {
-        if (stop_due(keyed.size(), stop)) {
+    const std::vector<std::uint32_t> position = list_positions(files);
+    std::vector<Keyed> keyed(files.size());
+    for (std::uint32_t record = 0; record < position.size(); ++record) {
+        if (stop_due(record, stop)) {
             break;
+        }
+        if (position[record] == absent) {
+            continue;
         }
         const FileEntry entry = files.record(record);
         const std::uint64_t key = key_of == NumberKey::Size ? entry.size : entry.modified;
-        keyed.push_back(Keyed{direction == Direction::Descending ? ~key : key, record});
+        keyed[position[record]] = Keyed{direction == Direction::Descending ? ~key : key, record};
     }
     return keyed;
 }
@@ -409,14 +424,9 @@ void sort_by_name_keys(std::vector<NameKeyed>& keyed, std::size_t shared, Direct
 std::vector<NameKeyed> name_keys(const FileList& files, std::deque<std::string>& lowered,
                                  Direction direction, const std::stop_token& stop,
                                  std::vector<std::uint32_t>& position, std::size_t& shared) {
-    const std::vector<std::uint32_t>& order = files.record_order();
-    constexpr std::uint32_t absent = ~std::uint32_t{0};
-    position.assign(files.record_count(), absent);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        position[order[i]] = static_cast<std::uint32_t>(i);
-    }
+    position = list_positions(files);
     std::vector<NameKeyed> keyed;
-    keyed.reserve(order.size());
+    keyed.reserve(files.size());
     std::string_view first;
     shared = 0;
     for (std::uint32_t record = 0; record < position.size(); ++record) {
