@@ -216,34 +216,44 @@ std::vector<FileInfo> sorted_by_plain_name_rule(const std::vector<FileInfo>& lis
     return expected;
 }
 
-// The entries sorted by `order` from a list that shows them in the order `shown` (indexes into
-// `entries`) rather than the order they were stored in, and the plain rule applied to them in
-// that order: records whose names tie must take the order shown, not the order stored.
-std::pair<std::vector<FileInfo>, std::vector<FileInfo>>
-sorted_from_shown_order(const std::vector<FileInfo>& entries,
-                        const std::vector<std::uint32_t>& shown, SortOrder order) {
-    FileList list(entries);
-    list.reorder(shown);
+// A list of `entries` as a user meets it after earlier sorts and deletions: it shows them in a
+// shuffled order, unlike the one they are stored in, and a few of them are gone. Records whose
+// keys tie must keep the order shown, not the order stored.
+struct ShownList {
+    FileList list;
+    std::vector<FileInfo> shown; // the entries it shows, in its order
+};
+
+ShownList shuffled_list(const std::vector<FileInfo>& entries, std::mt19937& random) {
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::shuffle(order.begin(), order.end(), random);
+    ShownList result{FileList(entries), {}};
+    result.list.reorder(order);
+    for (std::size_t i = order.size(); i-- > 0;) {
+        if (i % 97 == 0) {
+            result.list.erase(i);
+            order.erase(order.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    result.shown.reserve(order.size());
+    for (const std::uint32_t index : order) {
+        result.shown.push_back(entries[index]);
+    }
+    return result;
+}
+
+// The entries of `list` in the order sorted_records gives.
+std::vector<FileInfo> sorted_entries(const FileList& list, const std::vector<FileInfo>& entries,
+                                     SortOrder order) {
     std::vector<FileInfo> sorted;
-    sorted.reserve(entries.size());
+    sorted.reserve(list.size());
     for (const std::uint32_t record : sorted_records(list, order)) {
         sorted.push_back(entries[record]);
     }
-    std::vector<FileInfo> in_shown_order;
-    in_shown_order.reserve(entries.size());
-    for (const std::uint32_t index : shown) {
-        in_shown_order.push_back(entries[index]);
-    }
-    return {std::move(sorted), sorted_by_plain_name_rule(in_shown_order, order)};
-}
-
-std::vector<std::uint32_t> shuffled_indexes(std::size_t count, std::mt19937& random) {
-    std::vector<std::uint32_t> indexes(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        indexes[i] = i;
-    }
-    std::shuffle(indexes.begin(), indexes.end(), random);
-    return indexes;
+    return sorted;
 }
 
 // The paths mix the letters around A-Z and a-z, non-ASCII text and long runs of letters.
@@ -354,20 +364,21 @@ TEST(SortFiles, NameOrdersMatchThePlainRuleOnAdversarialNames) {
         for (int i = 0; i < 5'000; ++i) {
             list.push_back(file("/r/" + c.name(random, i), static_cast<std::uint64_t>(i)));
         }
-        const std::vector<std::uint32_t> shown = shuffled_indexes(list.size(), random);
+        const ShownList shuffled = shuffled_list(list, random);
         for (SortOrder order : {SortOrder::NameAZ, SortOrder::NameZA}) {
             std::vector<FileInfo> sorted = list;
             sort_files(sorted, order);
             ASSERT_EQ(sorted, sorted_by_plain_name_rule(list, order)) << name(order);
-            const auto [from_shown, expected] = sorted_from_shown_order(list, shown, order);
-            ASSERT_EQ(from_shown, expected) << name(order) << ", from a shuffled order";
+            ASSERT_EQ(sorted_entries(shuffled.list, list, order),
+                      sorted_by_plain_name_rule(shuffled.shown, order))
+                << name(order) << ", from a shuffled order";
         }
     }
 }
 
-// A list long enough to be split in place before its parts are sorted, shown in an order unlike
-// the one its records are stored in: one first letter holds most of the names, so that its part
-// is split again, the others are short; names repeat, so that ties meet across the splits.
+// A list long enough to be split in place before its parts are sorted, shown as shuffled_list
+// gives: one first letter holds most of the names, so that its part is split again, the others
+// are short; names repeat, so that ties meet across the splits.
 TEST(SortFiles, NameOrdersMatchThePlainRuleOnALongShuffledList) {
     std::mt19937 random(13);
     const std::vector<std::string> tails{"", "a", "B", "readme.TXT", "Readme.txt", "z9"};
@@ -382,15 +393,17 @@ TEST(SortFiles, NameOrdersMatchThePlainRuleOnALongShuffledList) {
         }
         list.push_back(file(std::move(path), static_cast<std::uint64_t>(i)));
     }
-    const std::vector<std::uint32_t> shown = shuffled_indexes(list.size(), random);
+    const ShownList shuffled = shuffled_list(list, random);
     for (SortOrder order : {SortOrder::NameAZ, SortOrder::NameZA}) {
-        const auto [sorted, expected] = sorted_from_shown_order(list, shown, order);
-        ASSERT_EQ(sorted, expected) << name(order);
+        ASSERT_EQ(sorted_entries(shuffled.list, list, order),
+                  sorted_by_plain_name_rule(shuffled.shown, order))
+            << name(order);
     }
 }
 
 // Sizes and times against std::stable_sort, on a list long enough to be sorted as a whole by
-// key bytes: values at both ends of the range, values that differ in one byte only, many ties.
+// key bytes: values at both ends of the range, values that differ in one byte only, many ties;
+// in the order stored and from a shuffled order.
 TEST(SortFiles, NumberOrdersMatchAStableComparisonSort) {
     const std::vector<std::uint64_t> values{0,
                                             1,
@@ -413,12 +426,18 @@ TEST(SortFiles, NumberOrdersMatchAStableComparisonSort) {
               {SortOrder::SizeSmallest, [](auto& a, auto& b) { return a.size < b.size; }},
               {SortOrder::Newest, [](auto& a, auto& b) { return a.modified > b.modified; }},
               {SortOrder::Oldest, [](auto& a, auto& b) { return a.modified < b.modified; }}};
+    std::mt19937 shuffle(5);
+    const ShownList shuffled = shuffled_list(list, shuffle);
     for (const auto& [order, before] : rules) {
         std::vector<FileInfo> expected = list;
         std::stable_sort(expected.begin(), expected.end(), before);
         std::vector<FileInfo> sorted = list;
         sort_files(sorted, order);
         ASSERT_EQ(sorted, expected) << name(order);
+        std::vector<FileInfo> expected_from_shown = shuffled.shown;
+        std::stable_sort(expected_from_shown.begin(), expected_from_shown.end(), before);
+        ASSERT_EQ(sorted_entries(shuffled.list, list, order), expected_from_shown)
+            << name(order) << ", from a shuffled order";
     }
 }
 
