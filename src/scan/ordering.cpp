@@ -200,6 +200,8 @@ enum class NumberKey { Size, Modified };
 enum class Direction { Ascending, Descending };
 
 // A descending order sorts the complemented key ascending, so every order is one stable sort.
+// The records are read in storage order, which is where they lie in memory, and each item is put
+// at its record's place in the list.
 std::vector<Keyed> number_keys(const FileList& files, NumberKey key_of, Direction direction,
                                const std::stop_token& stop) {
     const std::vector<std::uint32_t> position = list_positions(files);
@@ -231,8 +233,9 @@ std::vector<std::uint32_t> by_number(const FileList& files, NumberKey key_of, Di
 
 // Up to this many items, moving each back past the larger keys is quickest.
 constexpr std::size_t most_items_sorted_by_insertion = 16;
-// Up to this many items (about 1.5 MB) one pass per key byte, out of place, works within the
-// processor's cache; this is also all the working room a name order takes.
+// Up to this many items (about 1.5 MB), one pass per key byte through working room of the same
+// size stays within the processor's cache. Longer stretches are split in place first, so the
+// room never grows past this.
 constexpr std::size_t most_items_sorted_out_of_place = std::size_t{1} << 16;
 
 void insertion_sort_by_key(NameKeyed* items, std::size_t count) {
@@ -449,9 +452,12 @@ std::vector<NameKeyed> name_keys(const FileList& files, std::deque<std::string>&
         shared = std::min(shared, folded_mismatch(first, text, 0));
         keyed.push_back(NameKeyed{0, text.data(), static_cast<std::uint32_t>(text.size()), record});
     }
-    for (NameKeyed& item : keyed) {
-        const std::uint64_t key = name_key(item.view(), shared);
-        item.key = direction == Direction::Descending ? ~key : key;
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        if (stop_due(i, stop)) {
+            return keyed;
+        }
+        const std::uint64_t key = name_key(keyed[i].view(), shared);
+        keyed[i].key = direction == Direction::Descending ? ~key : key;
     }
     return keyed;
 }
@@ -470,12 +476,11 @@ std::vector<std::uint32_t> by_name(const FileList& files, Direction direction,
         return files.record_order();
     }
     // The positions are no longer needed: their room takes the answer.
-    std::vector<std::uint32_t>& records = position;
-    records.resize(keyed.size());
+    position.resize(keyed.size());
     for (std::size_t i = 0; i < keyed.size(); ++i) {
-        records[i] = keyed[i].record;
+        position[i] = keyed[i].record;
     }
-    return std::move(records);
+    return position;
 }
 
 } // namespace
