@@ -290,30 +290,25 @@ void sort_by_key_in_any_order(NameKeyed* items, std::size_t count, NameKeyed* sp
         std::sort(items, items + count, by_key);
         return;
     }
-    constexpr std::size_t bytes = sizeof(std::uint64_t);
-    std::array<std::array<std::uint32_t, 256>, bytes> counts{};
-    for (std::size_t i = 0; i < count; ++i) {
-        if (stop_due(i, stop)) {
-            return;
-        }
-        const std::uint64_t key = items[i].key;
-        for (std::size_t byte = 0; byte < bytes; ++byte) {
-            ++counts[byte][(key >> (8 * byte)) & 0xFF];
-        }
-    }
-    const auto differs = [&](std::size_t byte) {
-        return counts[byte][(items[0].key >> (8 * byte)) & 0xFF] != count;
-    };
     if (count > spare_size) {
-        std::size_t top = bytes;
-        while (top > 0 && !differs(top - 1)) {
-            --top;
+        // Only the most significant byte that differs is counted: the parts count their own.
+        std::uint64_t differ = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (stop_due(i, stop)) {
+                return;
+            }
+            differ |= items[i].key ^ items[0].key;
         }
-        if (top == 0) {
+        if (differ == 0) {
             return; // every key is the same
         }
+        const std::size_t shift = static_cast<std::size_t>(63 - std::countl_zero(differ)) / 8 * 8;
+        std::array<std::uint32_t, 256> counts{};
+        for (std::size_t i = 0; i < count; ++i) {
+            ++counts[(items[i].key >> shift) & 0xFF];
+        }
         std::array<std::size_t, 257> bounds{};
-        split_by_byte(items, 8 * (top - 1), counts[top - 1], bounds);
+        split_by_byte(items, shift, counts, bounds);
         for (std::size_t value = 0; value < 256; ++value) {
             if (stop.stop_requested()) {
                 return;
@@ -324,6 +319,17 @@ void sort_by_key_in_any_order(NameKeyed* items, std::size_t count, NameKeyed* sp
         }
         return;
     }
+    constexpr std::size_t bytes = sizeof(std::uint64_t);
+    std::array<std::array<std::uint32_t, 256>, bytes> counts{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t key = items[i].key;
+        for (std::size_t byte = 0; byte < bytes; ++byte) {
+            ++counts[byte][(key >> (8 * byte)) & 0xFF];
+        }
+    }
+    const auto differs = [&](std::size_t byte) {
+        return counts[byte][(items[0].key >> (8 * byte)) & 0xFF] != count;
+    };
     NameKeyed* from = items;
     NameKeyed* to = spare;
     for (std::size_t byte = 0; byte < bytes; ++byte) {
