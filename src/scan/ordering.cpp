@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -90,8 +91,17 @@ std::uint64_t fold_word(std::uint64_t word) {
 // hold no NUL byte, so padding a short text with zeros puts it before every longer one.
 std::uint64_t name_key(std::string_view text, std::size_t from) {
     std::uint64_t word = 0;
-    if (from < text.size()) {
-        std::memcpy(&word, text.data() + from, std::min<std::size_t>(8, text.size() - from));
+    if (from + 8 <= text.size()) {
+        word = load_word(text.data() + from);
+    } else if (from < text.size()) {
+        const std::size_t left = text.size() - from;
+        if (std::endian::native == std::endian::little && text.size() >= 8) {
+            // The text's last eight bytes, moved down past those before `from`: one load, where
+            // copying the bytes one by one would wait on the processor's store buffer.
+            word = load_word(text.data() + text.size() - 8) >> (8 * (8 - left));
+        } else {
+            std::memcpy(&word, text.data() + from, left);
+        }
     }
     word = fold_word(word);
     if constexpr (std::endian::native == std::endian::little) {
@@ -174,21 +184,38 @@ void radix_sort_by_key(Item* items, std::size_t count, std::vector<Item>& spare,
     }
 }
 
+constexpr std::uint32_t absent = ~std::uint32_t{0};
+
+// Where each record stands in the list, or `absent` for one erased from it.
+std::vector<std::uint32_t> list_positions(const FileList& files) {
+    const std::vector<std::uint32_t>& order = files.record_order();
+    std::vector<std::uint32_t> position(files.record_count(), absent);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        position[order[i]] = static_cast<std::uint32_t>(i);
+    }
+    return position;
+}
+
 enum class NumberKey { Size, Modified };
 enum class Direction { Ascending, Descending };
 
 // A descending order sorts the complemented key ascending, so every order is one stable sort.
+// The records are read in storage order, which is where they lie in memory, and each item is put
+// at its record's place in the list.
 std::vector<Keyed> number_keys(const FileList& files, NumberKey key_of, Direction direction,
                                const std::stop_token& stop) {
-    std::vector<Keyed> keyed;
-    keyed.reserve(files.size());
-    for (const std::uint32_t record : files.record_order()) {
-        if (stop_due(keyed.size(), stop)) {
+    const std::vector<std::uint32_t> position = list_positions(files);
+    std::vector<Keyed> keyed(files.size());
+    for (std::uint32_t record = 0; record < position.size(); ++record) {
+        if (stop_due(record, stop)) {
             break;
+        }
+        if (position[record] == absent) {
+            continue;
         }
         const FileEntry entry = files.record(record);
         const std::uint64_t key = key_of == NumberKey::Size ? entry.size : entry.modified;
-        keyed.push_back(Keyed{direction == Direction::Descending ? ~key : key, record});
+        keyed[position[record]] = Keyed{direction == Direction::Descending ? ~key : key, record};
     }
     return keyed;
 }
@@ -204,31 +231,193 @@ std::vector<std::uint32_t> by_number(const FileList& files, NumberKey key_of, Di
     return records_of(keyed);
 }
 
-// The records of keyed[begin, end) hold the same folded bytes before `from` and carry their keys
-// for the eight bytes from `from` on. Sorts them by those keys and then each run of records whose
-// keys tie by the next eight bytes, and so on, so that every text is read about once per eight
-// bytes it shares with another, never once per comparison. Each step is a stable sort, so texts
-// that fold to the same bytes keep their order.
-void sort_by_name_keys(std::vector<NameKeyed>& keyed, std::vector<NameKeyed>& spare,
-                       std::size_t begin, std::size_t end, std::size_t from, Direction direction,
-                       const std::stop_token& stop) {
-    const bool descending = direction == Direction::Descending;
-    radix_sort_by_key(keyed.data() + begin, end - begin, spare, stop);
-    for (std::size_t run = begin; run < end && !stop.stop_requested();) {
-        std::size_t next = run + 1;
-        while (next < end && keyed[next].key == keyed[run].key) {
-            ++next;
+// Up to this many items, moving each back past the larger keys is quickest.
+constexpr std::size_t most_items_sorted_by_insertion = 16;
+// Up to this many items (about 1.5 MB), one pass per key byte through working room of the same
+// size stays within the processor's cache. Longer stretches are split in place first, so the
+// room never grows past this.
+constexpr std::size_t most_items_sorted_out_of_place = std::size_t{1} << 16;
+
+void insertion_sort_by_key(NameKeyed* items, std::size_t count) {
+    for (std::size_t i = 1; i < count; ++i) {
+        const NameKeyed item = items[i];
+        std::size_t j = i;
+        for (; j > 0 && item.key < items[j - 1].key; --j) {
+            items[j] = items[j - 1];
         }
-        const std::uint64_t key = descending ? ~keyed[run].key : keyed[run].key;
-        // A last byte of zero is padding: texts that tie up to their end are equal.
-        if (next - run > 1 && (key & 0xFF) != 0) {
-            for (std::size_t i = run; i < next; ++i) {
-                const std::uint64_t longer = name_key(keyed[i].view(), from + 8);
-                keyed[i].key = descending ? ~longer : longer;
+        items[j] = item;
+    }
+}
+
+// Puts the items in order of one byte of their key, in place, given how many items hold each
+// value (an American flag sort pass): each item out of place is swapped into its value's part
+// until the one taken in return belongs where it was.
+void split_by_byte(NameKeyed* items, std::size_t shift,
+                   const std::array<std::uint32_t, 256>& counts,
+                   std::array<std::size_t, 257>& bounds) {
+    bounds[0] = 0;
+    for (std::size_t value = 0; value < 256; ++value) {
+        bounds[value + 1] = bounds[value] + counts[value];
+    }
+    std::array<std::size_t, 256> next{};
+    std::copy(bounds.begin(), bounds.end() - 1, next.begin());
+    const auto value_of = [shift](const NameKeyed& item) { return (item.key >> shift) & 0xFF; };
+    for (std::size_t value = 0; value < 256; ++value) {
+        while (next[value] < bounds[value + 1]) {
+            NameKeyed item = items[next[value]];
+            std::size_t home = value_of(item);
+            while (home != value) {
+                std::swap(item, items[next[home]++]);
+                home = value_of(item);
             }
-            sort_by_name_keys(keyed, spare, run, next, from + 8, direction, stop);
+            items[next[value]++] = item;
         }
-        run = next;
+    }
+}
+
+// Sorts the items by key, leaving those with equal keys in any order: a name order breaks such
+// ties itself. A stretch longer than `spare` holds is split in place by its most significant
+// byte that differs (a most-significant-digit radix pass) until each part fits; a part is then
+// sorted in one pass per differing byte from the lowest, through `spare`. Returns early, items
+// in no useful order, once `stop` is requested.
+void sort_by_key_in_any_order(NameKeyed* items, std::size_t count, NameKeyed* spare,
+                              std::size_t spare_size, const std::stop_token& stop) {
+    if (count <= most_items_sorted_by_insertion) {
+        insertion_sort_by_key(items, count);
+        return;
+    }
+    if (count < fewest_items_sorted_by_radix) {
+        std::sort(items, items + count, by_key);
+        return;
+    }
+    if (count > spare_size) {
+        // Only the most significant byte that differs is counted: the parts count their own.
+        std::uint64_t differ = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (stop_due(i, stop)) {
+                return;
+            }
+            differ |= items[i].key ^ items[0].key;
+        }
+        if (differ == 0) {
+            return; // every key is the same
+        }
+        const std::size_t shift = static_cast<std::size_t>(63 - std::countl_zero(differ)) / 8 * 8;
+        std::array<std::uint32_t, 256> counts{};
+        for (std::size_t i = 0; i < count; ++i) {
+            ++counts[(items[i].key >> shift) & 0xFF];
+        }
+        std::array<std::size_t, 257> bounds{};
+        split_by_byte(items, shift, counts, bounds);
+        for (std::size_t value = 0; value < 256; ++value) {
+            if (stop.stop_requested()) {
+                return;
+            }
+            const std::size_t begin = bounds[value];
+            sort_by_key_in_any_order(items + begin, bounds[value + 1] - begin, spare, spare_size,
+                                     stop);
+        }
+        return;
+    }
+    constexpr std::size_t bytes = sizeof(std::uint64_t);
+    std::array<std::array<std::uint32_t, 256>, bytes> counts{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t key = items[i].key;
+        for (std::size_t byte = 0; byte < bytes; ++byte) {
+            ++counts[byte][(key >> (8 * byte)) & 0xFF];
+        }
+    }
+    const auto differs = [&](std::size_t byte) {
+        return counts[byte][(items[0].key >> (8 * byte)) & 0xFF] != count;
+    };
+    NameKeyed* from = items;
+    NameKeyed* to = spare;
+    for (std::size_t byte = 0; byte < bytes; ++byte) {
+        if (!differs(byte)) {
+            continue;
+        }
+        std::array<std::uint32_t, 256>& starts = counts[byte];
+        const std::size_t shift = 8 * byte;
+        std::uint32_t next = 0;
+        for (std::uint32_t& start : starts) {
+            next += std::exchange(start, next);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            to[starts[(from[i].key >> shift) & 0xFF]++] = from[i];
+        }
+        std::swap(from, to);
+    }
+    if (from != items) {
+        std::copy(from, from + count, items);
+    }
+}
+
+// How many items ahead the next key's text is asked for while keys are read: the texts lie all
+// over memory, and asking early lets the processor fetch many of them at once.
+constexpr std::size_t texts_fetched_ahead = 32;
+
+// A stretch of items whose texts hold the same folded bytes before `from` and whose keys are
+// those of the eight bytes from `from` on.
+struct NameRun {
+    std::uint32_t begin;
+    std::uint32_t end;
+    std::uint32_t from;
+};
+
+// Sorts the items by their keys and then each run of items whose keys tie by the next eight bytes,
+// and so on, so that every text is read about once per eight bytes it shares with another, never
+// once per comparison. Texts that fold to the same bytes end in one run, which takes the order of
+// the list (`position` of each record). The next keys of a whole stretch are read before any of
+// its runs is sorted, so that the processor fetches many texts at once.
+void sort_by_name_keys(std::vector<NameKeyed>& keyed, std::size_t shared, Direction direction,
+                       const std::vector<std::uint32_t>& position, const std::stop_token& stop) {
+    const bool descending = direction == Direction::Descending;
+    const std::size_t spare_size = std::min(keyed.size(), most_items_sorted_out_of_place);
+    const auto spare = std::make_unique_for_overwrite<NameKeyed[]>(spare_size);
+    std::vector<NameRun> pending{
+        NameRun{0, static_cast<std::uint32_t>(keyed.size()), static_cast<std::uint32_t>(shared)}};
+    std::size_t handled = 0;
+    std::size_t next_look = 0;
+    while (!pending.empty()) {
+        if (handled >= next_look) {
+            if (stop.stop_requested()) {
+                return;
+            }
+            next_look = handled + items_between_stop_checks;
+        }
+        const NameRun run = pending.back();
+        pending.pop_back();
+        NameKeyed* items = keyed.data() + run.begin;
+        const std::size_t count = run.end - run.begin;
+        handled += count;
+        sort_by_key_in_any_order(items, count, spare.get(), spare_size, stop);
+        for (std::size_t first = 0; first < count;) {
+            std::size_t next = first + 1;
+            while (next < count && items[next].key == items[first].key) {
+                ++next;
+            }
+            const std::uint64_t key = descending ? ~items[first].key : items[first].key;
+            if (next - first < 2) {
+                // a text alone in its run is in place
+            } else if ((key & 0xFF) == 0) {
+                // A last byte of zero is padding: texts that tie up to their end are equal.
+                std::sort(items + first, items + next, [&](const NameKeyed& a, const NameKeyed& b) {
+                    return position[a.record] < position[b.record];
+                });
+            } else {
+                for (std::size_t i = first; i < next; ++i) {
+                    if (i + texts_fetched_ahead < count) {
+                        __builtin_prefetch(items[i + texts_fetched_ahead].text + run.from + 8);
+                    }
+                    const std::uint64_t longer = name_key(items[i].view(), run.from + 8);
+                    items[i].key = descending ? ~longer : longer;
+                }
+                pending.push_back(NameRun{static_cast<std::uint32_t>(run.begin + first),
+                                          static_cast<std::uint32_t>(run.begin + next),
+                                          run.from + 8});
+            }
+            first = next;
+        }
     }
 }
 
@@ -237,20 +426,16 @@ void sort_by_name_keys(std::vector<NameKeyed>& keyed, std::vector<NameKeyed>& sp
 // lowercase mapping of the whole path in the root locale (a final capital sigma becomes ς, İ
 // becomes i + U+0307), made once for this sort and kept in `lowered`. The mapping never yields
 // A-Z, so folding such a text again changes nothing, and one comparison serves both kinds.
-// Each item is put at its record's place in the list, with its first key taken where the texts
-// begin to differ (every path begins with the scanned root): from `shared` bytes on. The texts are
-// read in storage order, which is where they lie in memory, rather than in the list's order, which
-// jumps about.
+// The items are made in storage order, which is where the texts lie in memory, rather than in
+// the list's order, which jumps about; `position` keeps each record's place in the list. Every
+// first key is taken where the texts begin to differ (every path begins with the scanned root):
+// from `shared` bytes on.
 std::vector<NameKeyed> name_keys(const FileList& files, std::deque<std::string>& lowered,
                                  Direction direction, const std::stop_token& stop,
-                                 std::size_t& shared) {
-    const std::vector<std::uint32_t>& order = files.record_order();
-    constexpr std::uint32_t absent = ~std::uint32_t{0};
-    std::vector<std::uint32_t> position(files.record_count(), absent);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        position[order[i]] = static_cast<std::uint32_t>(i);
-    }
-    std::vector<NameKeyed> keyed(order.size());
+                                 std::vector<std::uint32_t>& position, std::size_t& shared) {
+    position = list_positions(files);
+    std::vector<NameKeyed> keyed;
+    keyed.reserve(files.size());
     std::string_view first;
     shared = 0;
     for (std::uint32_t record = 0; record < position.size(); ++record) {
@@ -271,20 +456,14 @@ std::vector<NameKeyed> name_keys(const FileList& files, std::deque<std::string>&
             shared = text.size();
         }
         shared = std::min(shared, folded_mismatch(first, text, 0));
-        keyed[position[record]] =
-            NameKeyed{0, text.data(), static_cast<std::uint32_t>(text.size()), record};
+        keyed.push_back(NameKeyed{0, text.data(), static_cast<std::uint32_t>(text.size()), record});
     }
-    for (std::uint32_t record = 0; record < position.size(); ++record) {
-        if (stop_due(record, stop)) {
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        if (stop_due(i, stop)) {
             return keyed;
         }
-        if (position[record] == absent) {
-            continue;
-        }
-        NameKeyed& item = keyed[position[record]];
-        const std::uint64_t key = name_key(
-            files.record_is_ascii(record) ? files.record(record).path : item.view(), shared);
-        item.key = direction == Direction::Descending ? ~key : key;
+        const std::uint64_t key = name_key(keyed[i].view(), shared);
+        keyed[i].key = direction == Direction::Descending ? ~key : key;
     }
     return keyed;
 }
@@ -292,17 +471,22 @@ std::vector<NameKeyed> name_keys(const FileList& files, std::deque<std::string>&
 std::vector<std::uint32_t> by_name(const FileList& files, Direction direction,
                                    const std::stop_token& stop) {
     std::deque<std::string> lowered;
+    std::vector<std::uint32_t> position;
     std::size_t shared = 0;
-    std::vector<NameKeyed> keyed = name_keys(files, lowered, direction, stop, shared);
+    std::vector<NameKeyed> keyed = name_keys(files, lowered, direction, stop, position, shared);
     if (stop.stop_requested()) {
         return files.record_order();
     }
-    std::vector<NameKeyed> spare;
-    sort_by_name_keys(keyed, spare, 0, keyed.size(), shared, direction, stop);
+    sort_by_name_keys(keyed, shared, direction, position, stop);
     if (stop.stop_requested()) {
         return files.record_order();
     }
-    return records_of(keyed);
+    // The positions are no longer needed: their room takes the answer.
+    position.resize(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        position[i] = keyed[i].record;
+    }
+    return position;
 }
 
 } // namespace

@@ -196,20 +196,64 @@ std::string lowercase(const std::string& text) {
 // every path (root locale), compared as std::string (unsigned bytes), std::stable_sort.
 std::vector<FileInfo> sorted_by_plain_name_rule(const std::vector<FileInfo>& list,
                                                 SortOrder order) {
-    std::vector<std::pair<std::string, FileInfo>> keyed;
-    keyed.reserve(list.size());
+    std::vector<std::string> keys;
+    keys.reserve(list.size());
     for (const FileInfo& f : list) {
-        keyed.emplace_back(lowercase(f.path), f);
+        keys.push_back(lowercase(f.path));
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-        return order == SortOrder::NameAZ ? a.first < b.first : b.first < a.first;
+    std::vector<std::size_t> indexes(list.size());
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        indexes[i] = i;
+    }
+    std::stable_sort(indexes.begin(), indexes.end(), [&](std::size_t a, std::size_t b) {
+        return order == SortOrder::NameAZ ? keys[a] < keys[b] : keys[b] < keys[a];
     });
     std::vector<FileInfo> expected;
-    expected.reserve(keyed.size());
-    for (auto& [key, f] : keyed) {
-        expected.push_back(f);
+    expected.reserve(list.size());
+    for (const std::size_t index : indexes) {
+        expected.push_back(list[index]);
     }
     return expected;
+}
+
+// A list of `entries` as a user meets it after earlier sorts and deletions: it shows them in a
+// shuffled order, unlike the one they are stored in, and a few of them are gone. Records whose
+// keys tie must keep the order shown, not the order stored.
+struct ShownList {
+    FileList list;
+    std::vector<FileInfo> shown; // the entries it shows, in its order
+};
+
+ShownList shuffled_list(const std::vector<FileInfo>& entries, std::mt19937& random) {
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::shuffle(order.begin(), order.end(), random);
+    ShownList result{FileList(entries), {}};
+    result.list.reorder(order);
+    for (std::size_t i = order.size(); i-- > 0;) {
+        if (i % 97 == 0) {
+            result.list.erase(i);
+            order.erase(order.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    result.shown.reserve(order.size());
+    for (const std::uint32_t index : order) {
+        result.shown.push_back(entries[index]);
+    }
+    return result;
+}
+
+// The entries of `list` in the order sorted_records gives.
+std::vector<FileInfo> sorted_entries(const FileList& list, const std::vector<FileInfo>& entries,
+                                     SortOrder order) {
+    std::vector<FileInfo> sorted;
+    sorted.reserve(list.size());
+    for (const std::uint32_t record : sorted_records(list, order)) {
+        sorted.push_back(entries[record]);
+    }
+    return sorted;
 }
 
 // The paths mix the letters around A-Z and a-z, non-ASCII text and long runs of letters.
@@ -304,6 +348,11 @@ TEST(SortFiles, NameOrdersMatchThePlainRuleOnAdversarialNames) {
          [&](std::mt19937& random, int) {
              return pick(random, {"same", "SAME", "other"});
          }},
+        {"alike for many eight-byte steps, then ending or differing within one",
+         [&](std::mt19937& random, int) {
+             return std::string(61, random() % 2 ? 'q' : 'Q') +
+                    std::string(random() % 12, static_cast<char>('a' + random() % 3));
+         }},
         {"numbered, every name distinct",
          [&](std::mt19937&, int i) { return "File" + std::to_string(i); }},
     };
@@ -315,16 +364,46 @@ TEST(SortFiles, NameOrdersMatchThePlainRuleOnAdversarialNames) {
         for (int i = 0; i < 5'000; ++i) {
             list.push_back(file("/r/" + c.name(random, i), static_cast<std::uint64_t>(i)));
         }
+        const ShownList shuffled = shuffled_list(list, random);
         for (SortOrder order : {SortOrder::NameAZ, SortOrder::NameZA}) {
             std::vector<FileInfo> sorted = list;
             sort_files(sorted, order);
             ASSERT_EQ(sorted, sorted_by_plain_name_rule(list, order)) << name(order);
+            ASSERT_EQ(sorted_entries(shuffled.list, list, order),
+                      sorted_by_plain_name_rule(shuffled.shown, order))
+                << name(order) << ", from a shuffled order";
         }
     }
 }
 
+// A list long enough to be split in place before its parts are sorted, shown as shuffled_list
+// gives: one first letter holds most of the names, so that its part is split again, the others
+// are short; names repeat, so that ties meet across the splits.
+TEST(SortFiles, NameOrdersMatchThePlainRuleOnALongShuffledList) {
+    std::mt19937 random(13);
+    const std::vector<std::string> tails{"", "a", "B", "readme.TXT", "Readme.txt", "z9"};
+    std::vector<FileInfo> list;
+    list.reserve(100'000);
+    for (int i = 0; i < 100'000; ++i) {
+        const char first = random() % 8 != 0 ? 'm' : static_cast<char>('a' + random() % 26);
+        std::string path = "/long/shared/Root/" + std::string(1, first) +
+                           std::to_string(random() % 3'000) + "/" + tails[random() % tails.size()];
+        if (random() % 2 == 0) {
+            path[1] = 'L';
+        }
+        list.push_back(file(std::move(path), static_cast<std::uint64_t>(i)));
+    }
+    const ShownList shuffled = shuffled_list(list, random);
+    for (SortOrder order : {SortOrder::NameAZ, SortOrder::NameZA}) {
+        ASSERT_EQ(sorted_entries(shuffled.list, list, order),
+                  sorted_by_plain_name_rule(shuffled.shown, order))
+            << name(order);
+    }
+}
+
 // Sizes and times against std::stable_sort, on a list long enough to be sorted as a whole by
-// key bytes: values at both ends of the range, values that differ in one byte only, many ties.
+// key bytes: values at both ends of the range, values that differ in one byte only, many ties;
+// in the order stored and from a shuffled order.
 TEST(SortFiles, NumberOrdersMatchAStableComparisonSort) {
     const std::vector<std::uint64_t> values{0,
                                             1,
@@ -347,12 +426,18 @@ TEST(SortFiles, NumberOrdersMatchAStableComparisonSort) {
               {SortOrder::SizeSmallest, [](auto& a, auto& b) { return a.size < b.size; }},
               {SortOrder::Newest, [](auto& a, auto& b) { return a.modified > b.modified; }},
               {SortOrder::Oldest, [](auto& a, auto& b) { return a.modified < b.modified; }}};
+    std::mt19937 shuffle(5);
+    const ShownList shuffled = shuffled_list(list, shuffle);
     for (const auto& [order, before] : rules) {
         std::vector<FileInfo> expected = list;
         std::stable_sort(expected.begin(), expected.end(), before);
         std::vector<FileInfo> sorted = list;
         sort_files(sorted, order);
         ASSERT_EQ(sorted, expected) << name(order);
+        std::vector<FileInfo> expected_from_shown = shuffled.shown;
+        std::stable_sort(expected_from_shown.begin(), expected_from_shown.end(), before);
+        ASSERT_EQ(sorted_entries(shuffled.list, list, order), expected_from_shown)
+            << name(order) << ", from a shuffled order";
     }
 }
 
