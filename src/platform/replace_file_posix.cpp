@@ -4,8 +4,8 @@
 #include "platform/replace_file.h"
 #include "platform/save_system_calls_posix.h"
 #include "platform/temporary_name.h"
+#include "platform/write_in_place.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -81,122 +81,88 @@ void sync_folder(const fs::path& folder) {
     close(descriptor);
 }
 
-// Writes `bytes` over the file from its start, leaving whatever lies beyond them.
-Result<void> write_from_start(int descriptor, std::string_view bytes) {
-    off_t offset = 0;
-    while (!bytes.empty()) {
-        const ssize_t written =
-            save_system_calls().write_at(descriptor, bytes.data(), bytes.size(), offset);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
+// The steps of a write in place on a descriptor, through save_system_calls().
+class DescriptorInPlace final : public InPlaceSteps {
+public:
+    // `read_refused` is the errno that kept the file from being opened for reading, or 0.
+    DescriptorInPlace(int descriptor, int read_refused)
+        : descriptor_(descriptor), read_refused_(read_refused) {}
+
+    Result<std::string> read_from_start() override {
+        const int flags = fcntl(descriptor_, F_GETFL);
+        if (read_refused_ != 0 || flags < 0 || (flags & O_ACCMODE) != O_RDWR) {
+            return Error{error_text(read_refused_ != 0 ? read_refused_ : EACCES)};
+        }
+        std::string bytes;
+        char block[16 * 1024];
+        for (;;) {
+            const ssize_t got =
+                pread(descriptor_, block, sizeof block, static_cast<off_t>(bytes.size()));
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return Error{error_text(errno)};
             }
+            if (got == 0) {
+                return bytes;
+            }
+            bytes.append(block, static_cast<std::size_t>(got));
+        }
+    }
+
+    // Skipped where the file system cannot reserve: the text is then written without it.
+    Result<void> reserve(std::size_t length) override {
+        if (length == 0) {
+            return {};
+        }
+        const int code = save_system_calls().reserve(descriptor_, 0, static_cast<off_t>(length));
+        if (code == 0 || code == EOPNOTSUPP || code == ENOTSUP || code == EINVAL ||
+            code == ENOSYS) {
+            return {};
+        }
+        return Error{error_text(code)};
+    }
+
+    Result<std::size_t> write_at(std::string_view bytes, std::size_t offset) override {
+        for (;;) {
+            const ssize_t written = save_system_calls().write_at(
+                descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+            if (written >= 0) {
+                return static_cast<std::size_t>(written);
+            }
+            if (errno != EINTR) {
+                return Error{error_text(errno)};
+            }
+        }
+    }
+
+    Result<void> flush() override {
+        if (save_system_calls().flush(descriptor_) != 0) {
             return Error{error_text(errno)};
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-        offset += written;
+        return {};
     }
-    return {};
-}
 
-// The whole file. `read_refused` is the errno that kept it from being opened for reading, or 0.
-Result<std::string> read_from_start(int descriptor, int read_refused) {
-    const int flags = fcntl(descriptor, F_GETFL);
-    if (read_refused != 0 || flags < 0 || (flags & O_ACCMODE) != O_RDWR) {
-        return Error{error_text(read_refused != 0 ? read_refused : EACCES)};
-    }
-    std::string bytes;
-    char block[16 * 1024];
-    for (;;) {
-        const ssize_t got =
-            pread(descriptor, block, sizeof block, static_cast<off_t>(bytes.size()));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+    Result<void> cut_to(std::size_t length) override {
+        if (save_system_calls().resize(descriptor_, static_cast<off_t>(length)) != 0) {
             return Error{error_text(errno)};
         }
-        if (got == 0) {
-            return bytes;
-        }
-        bytes.append(block, static_cast<std::size_t>(got));
-    }
-}
-
-Result<void> flush(int descriptor) {
-    if (save_system_calls().flush(descriptor) != 0) {
-        return Error{error_text(errno)};
-    }
-    return {};
-}
-
-Result<void> cut_to(int descriptor, std::size_t length) {
-    if (save_system_calls().resize(descriptor, static_cast<off_t>(length)) != 0) {
-        return Error{error_text(errno)};
-    }
-    return {};
-}
-
-// Reserves disk space for `length` bytes so that a full disk shows up before the old text is
-// overwritten; skipped where the file system cannot reserve.
-Result<void> reserve(int descriptor, std::size_t length) {
-    if (length == 0) {
         return {};
     }
-    const int code = save_system_calls().reserve(descriptor, 0, static_cast<off_t>(length));
-    if (code == 0 || code == EOPNOTSUPP || code == ENOTSUP || code == EINVAL || code == ENOSYS) {
-        return {};
-    }
-    return Error{error_text(code)};
-}
 
-// Puts the old text back after a failed write in place; it fits the room it had, even on a
-// full disk.
-Result<void> put_back(int descriptor, std::string_view old_bytes) {
-    Result<void> restored = write_from_start(descriptor, old_bytes);
-    if (restored.ok()) {
-        restored = cut_to(descriptor, old_bytes.size());
-    }
-    // A failing flush here adds nothing to the failure already reported.
-    if (restored.ok()) {
-        flush(descriptor);
-    }
-    return restored;
-}
+private:
+    int descriptor_;
+    int read_refused_;
+};
 
 // Writes over the file, keeping its inode and so its owner, mode, ACLs, extended attributes and
-// links. The new text is flushed before the file is cut to length, and the old text is put back
-// on any failure; only a crash half way can leave a mix.
+// links.
 Result<void> write_regular_in_place(Descriptor& file, int read_refused, std::string_view content) {
-    const Result<std::string> old_bytes = read_from_start(file.get(), read_refused);
-    if (!old_bytes.ok()) {
-        return Error{"Cannot read the file to keep its old text while writing it in place: " +
-                     old_bytes.error()};
-    }
-    const std::string_view old_text = old_bytes.value();
-    Result<void> written = reserve(file.get(), std::max(old_text.size(), content.size()));
-    if (written.ok()) {
-        written = write_from_start(file.get(), content);
-    }
-    if (written.ok()) {
-        written = flush(file.get());
-    }
-    if (written.ok()) {
-        written = cut_to(file.get(), content.size());
-    }
-    if (written.ok()) {
-        written = flush(file.get()); // the new length
-    }
-    if (!written.ok()) {
-        const Result<void> restored = put_back(file.get(), old_text);
-        file.close_reporting();
-        if (!restored.ok()) {
-            return Error{written.error() +
-                         "; the old text could not be written back: " + restored.error()};
-        }
-        return written;
-    }
-    return file.close_reporting();
+    DescriptorInPlace steps(file.get(), read_refused);
+    const Result<void> written = write_in_place(steps, content);
+    Result<void> closed = file.close_reporting();
+    return written.ok() ? closed : written;
 }
 
 // A device or pipe gets a plain write.

@@ -1,5 +1,6 @@
 #include "platform/small_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,12 +10,16 @@ namespace vantory::platform {
 
 namespace {
 
-// Reads up to `count` bytes, fewer only at the end of the file; nothing on a read error.
-std::optional<std::string> read_up_to(int descriptor, std::size_t count) {
-    std::string bytes(count, '\0');
+// Reads up to `count` bytes, fewer only at the end of the file; nothing on a read error. The
+// buffer starts at `expected` bytes and grows only for a file that has grown since.
+std::optional<std::string> read_up_to(int descriptor, std::size_t count, std::size_t expected) {
+    std::string bytes(std::min(count, expected), '\0');
     std::size_t filled = 0;
     while (filled < count) {
-        const ssize_t got = read(descriptor, bytes.data() + filled, count - filled);
+        if (filled == bytes.size()) {
+            bytes.resize(std::min(count, 2 * bytes.size()));
+        }
+        const ssize_t got = read(descriptor, bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -51,7 +56,7 @@ std::optional<std::string> read_small_file(const std::filesystem::path& path,
     if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
         opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino) {
         // One byte more than allowed tells a file that grew past the limit since.
-        bytes = read_up_to(descriptor, most_bytes + 1);
+        bytes = read_up_to(descriptor, most_bytes + 1, static_cast<std::size_t>(seen.st_size) + 1);
     }
     close(descriptor);
     if (bytes && bytes->size() > most_bytes) {

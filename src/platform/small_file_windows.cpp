@@ -9,12 +9,17 @@ namespace vantory::platform {
 
 namespace {
 
-// Reads up to `count` bytes, fewer only at the end of the file; nothing on a read error.
-std::optional<std::string> read_up_to(HANDLE file, std::size_t count) {
-    std::string bytes(count, '\0');
+// Reads up to `count` bytes, fewer only at the end of the file; nothing on a read error. The
+// buffer starts at `expected` bytes and grows only for a file that has grown since.
+std::optional<std::string> read_up_to(HANDLE file, std::size_t count, std::size_t expected) {
+    std::string bytes(std::min(count, expected), '\0');
     std::size_t filled = 0;
     while (filled < count) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - filled, 1u << 30));
+        if (filled == bytes.size()) {
+            bytes.resize(std::min(count, 2 * bytes.size()));
+        }
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
         DWORD got = 0;
         if (ReadFile(file, bytes.data() + filled, chunk, &got, nullptr) == FALSE) {
             return std::nullopt;
@@ -53,7 +58,7 @@ std::optional<std::string> read_small_file(const std::filesystem::path& path,
         GetFileSizeEx(file.get(), &size) != FALSE &&
         static_cast<std::uint64_t>(size.QuadPart) <= most_bytes) {
         // One byte more than allowed tells a file that grew past the limit since.
-        bytes = read_up_to(file.get(), most_bytes + 1);
+        bytes = read_up_to(file.get(), most_bytes + 1, static_cast<std::size_t>(size.QuadPart) + 1);
     }
     if (bytes && bytes->size() > most_bytes) {
         return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Windows only: writing a file in place, for when a move would lose something (other hard
-// links). The system calls are passed in so that tests can inject failures such as a full disk.
+// Windows only: writing a file in place (write_in_place.h) through a handle. The system calls
+// are passed in so that tests can inject failures such as a full disk.
 
 #include "platform/result.h"
 #include "platform/windows_api.h"

@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/small_file.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,23 @@ TEST(PlatformPathKind, FollowsLinksAndCallsAnythingUnreachableMissing) {
 TEST(PlatformPathToText, KeepsValidBytesAndReplacesTheRest) {
     EXPECT_EQ(path_to_text("/data/caf\xC3\xA9"), "/data/caf\xC3\xA9");
     EXPECT_EQ(path_to_text("/data/\xE9t\xE9"), "/data/\xEF\xBF\xBDt\xEF\xBF\xBD");
+}
+
+// Files under /proc give their size as 0 and hold more, as a file that grows after it was
+// looked at does: they are read whole, and the limit still holds.
+TEST(PlatformSmallFile, ReadsMoreThanTheSizeGivenUpToTheLimit) {
+    const fs::path command_line = "/proc/self/cmdline";
+    const std::string whole = testing::read_file(command_line);
+    ASSERT_GT(whole.size(), 16u) << "a shorter command line than this test expects";
+    const std::pair<std::size_t, std::optional<std::string>> cases[] = {
+        {std::size_t{1} << 20, whole},
+        {whole.size(), whole},
+        {whole.size() - 1, std::nullopt},
+    };
+    for (const auto& [most_bytes, expected] : cases) {
+        SCOPED_TRACE(most_bytes);
+        EXPECT_EQ(read_small_file(command_line, most_bytes), expected);
+    }
 }
 
 } // namespace
