@@ -244,7 +244,8 @@ BENCHMARK(BM_ScanCompletedAndRender)->UseManualTime()->Unit(benchmark::kMillisec
 // A walk that finds `count` entries at once, without a disk: the window's side of a scan of
 // millions of files, which no test folder here holds.
 vantory::TaskRunner::Walk made_up_walk(std::size_t count) {
-    return [count](const std::string& root, const std::string&, std::stop_token) {
+    return [count](const std::string& root, const std::string&, std::stop_token,
+                   vantory::ScanProgress&) {
         const std::vector<FileInfo> entries = sample_entries(static_cast<int>(count), root);
         vantory::FileListBuilder builder(root, vantory::platform::system_path_from_text(root));
         for (const FileInfo& entry : entries) {

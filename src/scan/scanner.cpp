@@ -4,9 +4,9 @@
 #include "scan/folder_listing.h"
 #include "scan/folder_read_ahead.h"
 #include "scan/name_filter.h"
+#include "scan/usable_cores.h"
 
 #include <cstdint>
-#include <thread>
 
 namespace vantory {
 
@@ -183,7 +183,7 @@ private:
 } // namespace
 
 unsigned default_scan_threads() {
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = scan_detail::usable_cores();
     return cores > 1 ? cores : 0;
 }
 
