@@ -4,7 +4,7 @@
 #include "scan/folder_listing.h"
 #include "scan/folder_read_ahead.h"
 #include "scan/name_filter.h"
-#include "scan/usable_cores.h"
+#include "scan/processor_affinity.h"
 
 #include <cstdint>
 
