@@ -53,7 +53,7 @@ struct FolderListing::State {
     }
 
     // As large as glibc's own for readdir, so a big folder takes as few calls.
-    static constexpr std::size_t buffer_size = 32 * 1024;
+    static constexpr std::size_t buffer_size = std::size_t{32} * 1024;
     int fd;
     std::unique_ptr<char[]> buffer; // made at the first read, so an empty listing costs nothing
     std::size_t next = 0;
