@@ -144,9 +144,12 @@ public:
                 }
                 path_.text.resize(entered.text_name);
                 path_.text.append(batch->text(i));
-                path_.system.resize(entered.system_name);
-                path_.system.append(batch->system_name(i));
                 const bool exact = !entry.name_is_text || path_.repaired_names > 0;
+                path_.system.resize(entered.system_name);
+                if (exact || is_dir) {
+                    // Only a stored system path, and a folder's entries below it, need it.
+                    path_.system.append(batch->system_name(i));
+                }
                 session_.list.append(path_.text, is_dir ? 0 : entry.metadata.size, is_dir,
                                      entry.metadata.modified, exact ? &path_.system : nullptr);
                 if (is_dir) {
