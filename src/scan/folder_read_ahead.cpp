@@ -324,11 +324,10 @@ void help(const std::shared_ptr<Shared>& shared) {
 } // namespace
 
 FolderReadAhead::FolderReadAhead(const platform::SystemPath& root, std::string filter,
-                                 unsigned max_depth, unsigned helpers)
+                                 unsigned max_depth, unsigned helpers, int walk_core)
     : shared_(std::make_shared<Shared>(std::move(filter), max_depth)),
       root_(std::make_shared<ReadAheadFolder>(root, 0)) {
     try {
-        const int walk_core = current_core();
         for (unsigned i = 0; i < helpers; ++i) {
             // Detached: each owns the shared state, so a helper blocked on a hung mount can be
             // left behind when the scan ends.

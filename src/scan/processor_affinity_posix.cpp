@@ -1,6 +1,7 @@
 #include "scan/processor_affinity.h"
 
 #include <cstddef>
+#include <memory>
 #include <thread>
 
 #ifdef __linux__
@@ -50,6 +51,41 @@ void keep_this_thread_off(int core) {
     ::sched_setaffinity(0, sizeof(allowed), &allowed);
 #else
     static_cast<void>(core);
+#endif
+}
+
+struct ThreadHeldOnCore::Previous {
+#ifdef __linux__
+    cpu_set_t allowed;
+#endif
+};
+
+ThreadHeldOnCore::ThreadHeldOnCore(int core) {
+#ifdef __linux__
+    auto previous = std::make_unique<Previous>();
+    CPU_ZERO(&previous->allowed);
+    if (core < 0 || core >= CPU_SETSIZE ||
+        ::sched_getaffinity(0, sizeof(previous->allowed), &previous->allowed) != 0 ||
+        CPU_COUNT(&previous->allowed) < 2 ||
+        !CPU_ISSET(static_cast<std::size_t>(core), &previous->allowed)) {
+        return;
+    }
+    cpu_set_t only;
+    CPU_ZERO(&only);
+    CPU_SET(static_cast<std::size_t>(core), &only);
+    if (::sched_setaffinity(0, sizeof(only), &only) == 0) {
+        previous_ = std::move(previous);
+    }
+#else
+    static_cast<void>(core);
+#endif
+}
+
+ThreadHeldOnCore::~ThreadHeldOnCore() {
+#ifdef __linux__
+    if (previous_) {
+        ::sched_setaffinity(0, sizeof(previous_->allowed), &previous_->allowed);
+    }
 #endif
 }
 

@@ -1,6 +1,7 @@
 #include "scan/processor_affinity.h"
 
 #include <bitset>
+#include <memory>
 #include <thread>
 #include <windows.h>
 
@@ -43,6 +44,28 @@ void keep_this_thread_off(int core) {
     if ((mask & bit) != 0) {
         // A failure leaves the thread where it may run already.
         SetThreadAffinityMask(GetCurrentThread(), mask & ~bit);
+    }
+}
+
+struct ThreadHeldOnCore::Previous {
+    DWORD_PTR allowed;
+};
+
+ThreadHeldOnCore::ThreadHeldOnCore(int core) {
+    const DWORD_PTR mask = process_affinity();
+    if (core < 0 || core >= mask_bits || std::bitset<mask_bits>(mask).count() < 2 ||
+        (mask & (DWORD_PTR{1} << core)) == 0) {
+        return;
+    }
+    const DWORD_PTR previous = SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR{1} << core);
+    if (previous != 0) {
+        previous_ = std::make_unique<Previous>(Previous{previous});
+    }
+}
+
+ThreadHeldOnCore::~ThreadHeldOnCore() {
+    if (previous_) {
+        SetThreadAffinityMask(GetCurrentThread(), previous_->allowed);
     }
 }
 

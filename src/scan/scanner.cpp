@@ -217,7 +217,9 @@ Result<FileList> scan_directory_on_threads(const std::string& root, const std::s
         return std::move(list).finish();
     }
     // A root that cannot be listed gives no batch, so nothing is recorded, as above.
-    FolderReadAhead reader(path.system, filter, max_listed_depth, threads - 1);
+    const int walk_core = scan_detail::current_core();
+    FolderReadAhead reader(path.system, filter, max_listed_depth, threads - 1, walk_core);
+    const scan_detail::ThreadHeldOnCore held(walk_core);
     ReadAheadWalk(reader, path, session).list_folder(reader.root(), 0);
     return std::move(list).finish();
 }

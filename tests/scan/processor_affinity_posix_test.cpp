@@ -87,6 +87,35 @@ TEST(ProcessorAffinity, KeepingOffAProcessorNeverLeavesAThreadNone) {
     }
 }
 
+TEST(ProcessorAffinity, AHoldKeepsTheThreadOnOneProcessorAndThenGivesTheRestBack) {
+    const std::vector<int> allowed = allowed_processors();
+    if (allowed.size() < 3) {
+        GTEST_SKIP() << "needs three processors to choose from";
+    }
+    const int a = allowed[0];
+    const int b = allowed[1];
+    const int c = allowed[2];
+    struct Case {
+        std::vector<int> before;
+        int core;
+        std::vector<int> held;
+    };
+    const Case cases[] = {
+        {{a, b}, b, {b}},     {{a, b, c}, a, {a}}, {{a}, a, {a}}, // nothing else to keep it from
+        {{a, b}, c, {a, b}},                                      // not among them: left as it was
+        {{a, b}, -1, {a, b}},                                     // not known
+    };
+    for (const Case& each : cases) {
+        on_thread_allowed(each.before, [&] {
+            {
+                const ThreadHeldOnCore hold(each.core);
+                EXPECT_EQ(allowed_processors(), each.held) << "held on " << each.core;
+            }
+            EXPECT_EQ(allowed_processors(), each.before) << "after the hold on " << each.core;
+        });
+    }
+}
+
 TEST(ProcessorAffinity, CurrentCoreIsOneTheThreadMayRunOn) {
     const std::vector<int> allowed = allowed_processors();
     ASSERT_FALSE(allowed.empty());
