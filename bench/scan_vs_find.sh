@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Times vantory-scan against the other disk-usage walks on the same tree: du -sL, find -L
 # -printf '%s %T@', and ncdu and gdu where installed (./dev bench installs them). Each ratio is
-# vantory-scan's median over the other's, the runs taken in turn on the same tree.
+# vantory-scan's median over the other's, the runs taken in turn on the same tree. All write to
+# /dev/null, but not alike: vantory-scan every row, sorted, and the summary; find a line per entry;
+# ncdu its export of every entry; du -sL one total; gdu the root's own entries.
 #   bench/scan_vs_find.sh build/release/bin/vantory-scan
-#   SOURCE=/usr/include bench/scan_vs_find.sh ...   copy that tree instead of making one
+#   SOURCE=/usr/include bench/scan_vs_find.sh ...   copy that tree instead of making one (keep
+#   it below the scanner's soft limit of 10,000 entries, or vantory-scan walks less than the rest)
 # Then once more with a cold cache (the page cache dropped before every run), which only root
 # can ask for; elsewhere, or where the container does not let root, it says so and skips.
 # Goals: warm, at most 0.8 of du -sL and of ncdu; cold, at most 0.9 of find.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,11 +18,70 @@ constexpr int open_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
 
 } // namespace
 
+#ifdef __linux__
+
+// On Linux the folder's descriptor is read with getdents64 into a buffer of this listing's own:
+// opendir's DIR would ask the system three more times per folder (fstat, two fcntl) to learn
+// what O_DIRECTORY has already made sure of.
+struct FolderListing::State {
+    explicit State(int folder) : fd(folder) {}
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() { ::close(fd); }
+
+    // One more record of the listing; null at the end of the listing or on an error.
+    const dirent64* read_next() {
+        if (next == end) {
+            if (ended) {
+                return nullptr;
+            }
+            if (!buffer) {
+                buffer = std::make_unique_for_overwrite<char[]>(buffer_size);
+            }
+            const ssize_t got = ::getdents64(fd, buffer.get(), buffer_size);
+            if (got <= 0) {
+                ended = true; // 0 at the end; -1 on an error, which ends the listing too
+                return nullptr;
+            }
+            next = 0;
+            end = static_cast<std::size_t>(got);
+        }
+        // The system aligns every record for dirent64 and gives its length in d_reclen.
+        const auto* record = reinterpret_cast<const dirent64*>(buffer.get() + next);
+        next += record->d_reclen;
+        return record;
+    }
+
+    // As large as glibc's own for readdir, so a big folder takes as few calls.
+    static constexpr std::size_t buffer_size = std::size_t{32} * 1024;
+    int fd;
+    std::unique_ptr<char[]> buffer; // made at the first read, so an empty listing costs nothing
+    std::size_t next = 0;
+    std::size_t end = 0;
+    bool ended = false;
+    const char* name = nullptr; // d_name of the current entry
+    std::size_t name_length = 0;
+};
+
+FolderListing::FolderListing(const platform::SystemPath& path)
+    : FolderListing(path.empty() ? -1 : ::open(path.c_str(), open_flags)) {}
+
+FolderListing::FolderListing(int fd) {
+    if (fd >= 0) {
+        state_ = std::make_unique<State>(fd);
+    }
+}
+
+#else
+
 struct FolderListing::State {
     explicit State(DIR* listing) : dir(listing), fd(::dirfd(listing)) {}
     State(const State&) = delete;
     State& operator=(const State&) = delete;
     ~State() { ::closedir(dir); }
+
+    // One more record of the listing; null at the end of the listing or on an error.
+    const dirent* read_next() { return ::readdir(dir); }
 
     DIR* dir;
     int fd;                     // the folder's own descriptor, for reading entries by name
@@ -44,6 +104,8 @@ FolderListing::FolderListing(int fd) {
     state_ = std::make_unique<State>(dir);
 }
 
+#endif
+
 FolderListing::FolderListing(FolderListing&& other) noexcept = default;
 
 FolderListing::~FolderListing() = default;
@@ -57,8 +119,8 @@ bool FolderListing::next() {
         return false;
     }
     for (;;) {
-        // readdir gives null both at the end and on an error; either way this listing is over.
-        const dirent* entry = ::readdir(state_->dir);
+        // Null both at the end and on an error; either way this listing is over.
+        const auto* entry = state_->read_next();
         if (entry == nullptr) {
             state_->name = nullptr;
             return false;

@@ -2,6 +2,7 @@
 
 #include "platform/path_join.h"
 #include "scan/name_filter.h"
+#include "scan/processor_affinity.h"
 
 #include <algorithm>
 #include <atomic>
@@ -323,14 +324,17 @@ void help(const std::shared_ptr<Shared>& shared) {
 } // namespace
 
 FolderReadAhead::FolderReadAhead(const platform::SystemPath& root, std::string filter,
-                                 unsigned max_depth, unsigned helpers)
+                                 unsigned max_depth, unsigned helpers, int walk_core)
     : shared_(std::make_shared<Shared>(std::move(filter), max_depth)),
       root_(std::make_shared<ReadAheadFolder>(root, 0)) {
     try {
         for (unsigned i = 0; i < helpers; ++i) {
             // Detached: each owns the shared state, so a helper blocked on a hung mount can be
             // left behind when the scan ends.
-            std::thread([shared = shared_] { help(shared); }).detach();
+            std::thread([shared = shared_, walk_core] {
+                keep_this_thread_off(walk_core);
+                help(shared);
+            }).detach();
         }
     } catch (...) {
         shared_->finished.request_stop();

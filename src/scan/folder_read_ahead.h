@@ -55,8 +55,9 @@ class FolderReadAhead {
 public:
     // Starts `helpers` threads reading below `root`; folders deeper than `max_depth` below it
     // are never listed. Files are matched against `filter`.
+    // The helpers keep off processor `walk_core` (-1: none), the one the walk is held on.
     FolderReadAhead(const platform::SystemPath& root, std::string filter, unsigned max_depth,
-                    unsigned helpers);
+                    unsigned helpers, int walk_core);
     // Tells the helpers to end and does not wait for them: one blocked in a system call on a
     // hung mount ends when the call returns, and owns everything it touches until then.
     ~FolderReadAhead();

@@ -4,9 +4,9 @@
 #include "scan/folder_listing.h"
 #include "scan/folder_read_ahead.h"
 #include "scan/name_filter.h"
+#include "scan/processor_affinity.h"
 
 #include <cstdint>
-#include <thread>
 
 namespace vantory {
 
@@ -144,9 +144,12 @@ public:
                 }
                 path_.text.resize(entered.text_name);
                 path_.text.append(batch->text(i));
-                path_.system.resize(entered.system_name);
-                path_.system.append(batch->system_name(i));
                 const bool exact = !entry.name_is_text || path_.repaired_names > 0;
+                path_.system.resize(entered.system_name);
+                if (exact || is_dir) {
+                    // Only a stored system path, and a folder's entries below it, need it.
+                    path_.system.append(batch->system_name(i));
+                }
                 session_.list.append(path_.text, is_dir ? 0 : entry.metadata.size, is_dir,
                                      entry.metadata.modified, exact ? &path_.system : nullptr);
                 if (is_dir) {
@@ -183,7 +186,7 @@ private:
 } // namespace
 
 unsigned default_scan_threads() {
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = scan_detail::usable_cores();
     return cores > 1 ? cores : 0;
 }
 
@@ -214,7 +217,9 @@ Result<FileList> scan_directory_on_threads(const std::string& root, const std::s
         return std::move(list).finish();
     }
     // A root that cannot be listed gives no batch, so nothing is recorded, as above.
-    FolderReadAhead reader(path.system, filter, max_listed_depth, threads - 1);
+    const int walk_core = scan_detail::current_core();
+    FolderReadAhead reader(path.system, filter, max_listed_depth, threads - 1, walk_core);
+    const scan_detail::ThreadHeldOnCore held(walk_core);
     ReadAheadWalk(reader, path, session).list_folder(reader.root(), 0);
     return std::move(list).finish();
 }

@@ -31,7 +31,7 @@ Result<FileList> scan_directory_on_threads(const std::string& root, const std::s
                                            unsigned threads, std::stop_token stop = {},
                                            ScanProgress* progress = nullptr);
 
-// One thread per core, or 0 (the walk alone) on a machine with one core.
+// One thread per core this process may run on, or 0 (the walk alone) when it has one.
 unsigned default_scan_threads();
 
 } // namespace vantory

@@ -1,9 +1,12 @@
 #include "scan/size_text.h"
 #include "support/file_lists.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,41 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{top, SizeUnit::KB, "18014398509481984.00"}, // 2^64 / 2^10, no exponent
         AmountCase{top, SizeUnit::MB, "17592186044416.00"},
         AmountCase{top, SizeUnit::GB, "17179869184.00"}));
+
+// The amount is the one to_chars gives for the count's double scaled by the unit, at every
+// count: around the ties of each unit's hundredths (the odd multiples of unit / 8), spread over
+// every magnitude below 2^53 and just past it.
+TEST(AmountText, IsToCharsOfTheScaledDoubleAtEveryCount) {
+    std::mt19937_64 random(24);
+    for (const SizeUnit unit : {SizeUnit::KB, SizeUnit::MB, SizeUnit::GB}) {
+        const int shift = unit == SizeUnit::KB ? 10 : unit == SizeUnit::MB ? 20 : 30;
+        std::vector<std::uint64_t> counts;
+        counts.reserve(12'000);
+        for (std::uint64_t odd = 1; odd < 4'000; odd += 2) {
+            const std::uint64_t tie = odd << (shift - 3);
+            counts.insert(counts.end(), {tie - 1, tie, tie + 1});
+        }
+        for (int i = 0; i < 2'000; ++i) {
+            const int bits = 1 + static_cast<int>(random() % 55);
+            counts.push_back(random() >> (64 - bits));
+        }
+        for (std::uint64_t near = (std::uint64_t{1} << 53) - 3; near < (std::uint64_t{1} << 53) + 3;
+             ++near) {
+            counts.push_back(near);
+        }
+        for (const std::uint64_t bytes : counts) {
+            char buffer[64];
+            const double scaled = std::ldexp(static_cast<double>(bytes), -shift);
+            const auto end =
+                std::to_chars(buffer, buffer + sizeof buffer, scaled, std::chars_format::fixed, 2)
+                    .ptr;
+            const std::string expected =
+                std::string(buffer, end) + " " + std::string(label(unit)) + " - /r/f";
+            ASSERT_EQ(entry_row_text(FileInfo{"/r/f", bytes, false, 0}, unit), expected)
+                << bytes << " B";
+        }
+    }
+}
 
 TEST(EntryRowText, FolderAndFileForms) {
     EXPECT_EQ(entry_row_text(FileInfo{"/r/sub", 0, true, 5}, SizeUnit::KB), "[DIR] /r/sub");

@@ -1,8 +1,12 @@
 #include "support/unprivileged_posix.h"
 
+#include <chrono>
+#include <filesystem>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace vantory::testing {
@@ -24,9 +28,31 @@ std::optional<UserIds> unprivileged_user() {
 
 namespace {
 
+// Waits a few seconds at most for this process to run no thread but the calling one. A scan's
+// reading threads end on their own soon after it returns, and under ThreadSanitizer a child
+// forked while other threads run may start none of its own.
+void wait_for_other_threads_to_end() {
+#ifdef __linux__
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < give_up) {
+        std::error_code error;
+        std::size_t threads = 0;
+        for (std::filesystem::directory_iterator task("/proc/self/task", error), end;
+             !error && task != end; task.increment(error)) {
+            ++threads;
+        }
+        if (error || threads <= 1) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+#endif
+}
+
 // `user`: the one the child takes on, or nothing to keep the current one.
 std::optional<std::string> run_forked(const std::function<std::string()>& body,
                                       const std::optional<UserIds>& user) {
+    wait_for_other_threads_to_end();
     int channel[2];
     if (pipe(channel) != 0) {
         return std::nullopt;
