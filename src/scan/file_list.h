@@ -51,8 +51,8 @@ public:
     bool empty() const { return order_.empty(); }
     FileEntry operator[](std::size_t position) const;
 
-    // The path as the system names the entry. For a name that is not valid text the stored
-    // system form; otherwise the scan root's system form joined with the rest of the text.
+    // The path as the system names the entry: the stored one below a name that is not valid
+    // UTF-8 (or UTF-16), otherwise the root's system path joined with the rest of the text.
     platform::SystemPath system_path(std::size_t position) const;
     FileInfo info(std::size_t position) const; // the whole entry as a value
     std::vector<FileInfo> infos() const;
@@ -93,8 +93,8 @@ private:
 };
 
 // Fills a list in the order the walk meets the entries. Every path text begins with the root's
-// text, and the system path of an entry whose names are all valid text is the root's system form
-// joined by the platform's rule with the rest, so only the others need theirs stored.
+// text, and where every name is valid UTF-8 (or UTF-16) the system path follows from the text,
+// so only the other entries store theirs.
 class FileListBuilder {
 public:
     FileListBuilder(std::string_view root_text, platform::SystemPath root_system);

@@ -38,14 +38,14 @@ public:
     // when the listing reports an error: that ends the folder's listing, so the walk never loops.
     bool next();
 
-    // The current entry's name in native form: the bytes on POSIX; on Windows the generalised
-    // UTF-8 form of the UTF-16 name, where an unpaired surrogate stays an (ill-formed) 3-byte
-    // sequence so that the name filter sees it has no text form.
+    // The current entry's name as the system gave it: the bytes on POSIX; on Windows the UTF-16
+    // name as generalised UTF-8 (WTF-8), an unpaired surrogate kept as its own 3-byte sequence,
+    // so that the name filter sees the name is not valid Unicode.
     std::string_view native_name() const;
 
-    // Appends the text form of the current entry's name: valid UTF-8, with each part that has
-    // no text form replaced by U+FFFD. False when something was replaced, so that the text does
-    // not lead back to the name.
+    // Appends the current entry's name as valid UTF-8, each invalid sequence (or unpaired
+    // surrogate) replaced by U+FFFD. False when something was replaced: the text then does not
+    // lead back to the name.
     bool append_name_text(std::string& out) const;
 
     // Appends the current entry's name exactly as the system gave it.

@@ -20,8 +20,8 @@ namespace vantory::scan_detail {
 
 namespace {
 
-// UTF-16 to generalised UTF-8, the form native_name() promises: an unpaired surrogate is kept
-// as its own 3-byte (ill-formed) sequence, so the name filter sees that it has no text form.
+// UTF-16 to generalised UTF-8 (WTF-8), the form native_name() promises: an unpaired surrogate
+// is kept as its own 3-byte sequence, so the name filter sees the name is not valid Unicode.
 // ICU pairs surrogates and hands an unpaired one over as it is.
 void append_generalised_utf8(std::string& out, const std::wstring& text) {
     const icu::UnicodeString units(false, reinterpret_cast<const UChar*>(text.data()),

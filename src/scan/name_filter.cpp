@@ -43,8 +43,8 @@ bool matches_filter(std::string_view path, std::string_view filter) {
         return false; // no full stop, or nothing before the last one (".profile")
     }
     const std::string_view extension = name.substr(dot + 1);
-    // Same byte length, equal with only A-Z folded. An extension without text form never matches
-    // (tested last: it is the rare case and the length test is cheaper).
+    // Same byte length, equal with only A-Z folded. An extension that is not valid UTF-8 never
+    // matches (tested last: it is the rare case and the length test is cheaper).
     if (extension.size() != wanted.size()) {
         return false;
     }
