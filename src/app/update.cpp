@@ -31,7 +31,7 @@ struct Handlers {
         return RootCheckTask{app.root_check, app.scan_path};
     }
 
-    // Start Scan is not offered while a scan runs, so neither is its key.
+    // Start Scan is not offered while a scan runs, so Return does nothing then.
     MaybeTask operator()(ScanPathSubmitted&) {
         if (app.is_scanning) {
             return {};
@@ -109,7 +109,7 @@ struct Handlers {
     }
 
     MaybeTask operator()(ScanProgressed& message) {
-        // Readings of a stopped or superseded scan, or that crossed its result, are stale.
+        // Readings of a stopped or older scan, or that arrive after its result, are stale.
         if (!app.is_scanning || app.checking_root || message.scan != app.current_scan) {
             return {};
         }
