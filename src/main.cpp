@@ -8,8 +8,7 @@
 #include <optional>
 
 int main(int, char* argv[]) {
-    // The program takes no arguments, and Qt's own options are not offered either: only the
-    // program name reaches the toolkit.
+    // The program takes no arguments and offers none of Qt's options: only its name reaches Qt.
     int qt_argc = 1;
     char* qt_argv[] = {argv[0], nullptr};
 

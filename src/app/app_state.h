@@ -21,10 +21,11 @@ struct App {
     std::string status;                // the status line
     std::string settings_filter;       // draft on the Settings screen
     std::string settings_default_path; // draft on the Settings screen
-    FileList files;                    // in sort_order after ScanCompleted and SortChanged
+    // The last scan's entries: in sort_order, except while sorting_to is set and after a save
+    // changed sort_order (the list keeps its order until the next sort).
+    FileList files;
     std::string scan_path;
-    // The entry waiting for Yes or Cancel: only its own row shows the confirmation (matched by
-    // text and system path), and Yes removes the file at its system path.
+    // The file whose deletion awaits Yes or Cancel; matched by text and system path.
     std::optional<EntryPath> pending_delete;
     bool is_scanning = false;
     // How far the current scan has got, while it runs; none before its first report.
@@ -33,22 +34,20 @@ struct App {
     Screen screen = Screen::MainMenu;
     SortOrder settings_default_sort = SortOrder::NameAZ; // draft on the Settings screen
     SortOrder sort_order = SortOrder::NameAZ;
-    // The order a long list is being sorted into on a worker thread; until it arrives the list
-    // keeps the order it had.
+    // The order a long list is being sorted into on a worker thread; the list keeps its old
+    // order until the result arrives.
     std::optional<SortOrder> sorting_to;
 
-    // The most recently accepted scan. Its result is applied only while is_scanning is set;
-    // results of stopped or superseded scans are dropped.
+    // The newest scan; results of stopped or older scans are dropped.
     ScanId current_scan = 0;
 
-    // Counts the presses of Start Scan. While the folder check of the last one is under way
-    // (a folder on a slow or hung mount), checking_root is set, together with is_scanning so
-    // that Stop Scan is offered; only that check's answer is applied, and it starts the scan.
+    // Counts Start Scan presses. While the newest press's folder check runs, checking_root and
+    // is_scanning are set (so Stop Scan is offered); only that check's answer starts a scan.
     RootCheckId root_check = 0;
     bool checking_root = false;
 
-    // Counts the lists shown so far. A scan result or a new order is a new list, which the
-    // screen shows from its first row; a deletion leaves the list where the reader was.
+    // Counts the lists shown: a scan result or a new order scrolls the list back to its first
+    // row, a deletion does not.
     std::uint64_t list_number = 0;
 
     friend bool operator==(const App&, const App&) = default;

@@ -15,15 +15,15 @@ RowActions row_actions(const FileEntry& entry, const EntryPath& path,
     if (entry.is_dir) {
         return RowActions::None;
     }
-    // Compared whole: two entries can show the same text (a name that is not valid text is
-    // shown repaired), and only the row whose Delete was pressed may offer Yes for its file.
+    // Compared with the system path too: names that are not valid UTF-8 can share a repaired
+    // text, and only the row whose Delete was pressed may ask.
     if (pending.has_value() && *pending == path) {
         return RowActions::ConfirmDelete;
     }
     return RowActions::GoToFolderAndDelete;
 }
 
-// "1,234,567": a count of millions read at a glance.
+// 1234567 gives "1,234,567".
 std::string grouped_digits(std::size_t count) {
     std::string digits = std::to_string(count);
     for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
@@ -54,7 +54,7 @@ FileScanView file_scan_view(const App& app) {
         return view;
     }
     view.list_number = app.list_number;
-    // A long list being sorted elsewhere keeps its old order meanwhile; the line says why.
+    // A list being sorted on a worker thread keeps its old order meanwhile; the line says so.
     view.found = "Found " + std::to_string(app.files.size()) +
                  (app.sorting_to ? " items (sorting...):" : " items:");
     const std::size_t shown = std::min(app.files.size(), max_list_rows);
@@ -63,8 +63,7 @@ FileScanView file_scan_view(const App& app) {
         const FileEntry entry = app.files[i];
         EntryPath path{std::string(entry.path), app.files.system_path(i)};
         const RowActions actions = row_actions(entry, path, app.pending_delete);
-        // The unit saved in the settings, not the draft on the Settings screen.
-        // The row text's own part before the path holds nothing that shown_path() changes.
+        // The saved unit, not the Settings draft; the text before the path needs no escapes.
         view.rows.push_back({shown_path(entry_row_text(entry, app.config.unit)), std::move(path),
                              shown_path(entry.path), stripe_for_row(i), actions});
     }

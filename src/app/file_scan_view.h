@@ -12,8 +12,8 @@
 
 namespace vantory {
 
-// Entries past this many get no row of their own, only a count in the closing line. The cap
-// bounds the work of drawing the list after every message, however long the scan result is.
+// Entries past this many get no row, only a count in the closing line; this bounds the work of
+// each render.
 inline constexpr std::size_t max_list_rows = 200;
 
 // What a row offers beside its text.
@@ -25,11 +25,10 @@ enum class RowActions : std::uint8_t {
 
 // One row of the list, as it is drawn.
 struct FileScanRow {
-    // Shown whole, even where the widget shortens it to fit; its path as shown_path() shows it.
-    std::string text;
+    std::string text; // escaped by shown_path()
     // The entry the buttons act on; its system path, not its text, says which file.
     EntryPath entry;
-    std::string shown_path; // the entry's path as the buttons name it to a screen reader
+    std::string shown_path; // the entry's path in the buttons' accessible names
     PanelStyle stripe = PanelStyle::StripeDark;
     RowActions actions = RowActions::None;
 
@@ -38,12 +37,11 @@ struct FileScanRow {
 
 // The list part of the File & Scan screen.
 struct FileScanView {
-    // "Found {n} items:", counting every entry; none when the list is empty, and then the list
-    // panel is not shown either.
+    // "Found {n} items:"; none for an empty list, which then has no list panel.
     std::optional<std::string> found;
     std::vector<FileScanRow> rows;
     std::optional<std::string> more; // "... and {m} more items" after the last row
-    // Changes with every new list (App::list_number); the list then starts from its first row.
+    // App::list_number; a new value scrolls the list back to its first row.
     std::uint64_t list_number = 0;
 
     friend bool operator==(const FileScanView&, const FileScanView&) = default;
@@ -52,7 +50,7 @@ struct FileScanView {
 // How far a running scan has got, as the screen shows it beside the status.
 struct ScanProgressView {
     std::string entries; // "12,345 entries read"
-    std::string folder;  // "Reading: {folder}", the folder as shown_path() shows it
+    std::string folder;  // "Reading: {folder}", escaped by shown_path()
 
     friend bool operator==(const ScanProgressView&, const ScanProgressView&) = default;
 };

@@ -18,7 +18,7 @@ namespace vantory {
 
 // Identifies one accepted Start Scan, so a late result can be told from the current one.
 using ScanId = std::uint64_t;
-// Identifies the folder check of one press of Start Scan, so a late answer can be told apart.
+// Identifies the folder check of one Start Scan press, so a late answer can be told apart.
 using RootCheckId = std::uint64_t;
 
 // Every event that reaches update(). Each message owns its payload and holds no reference into
@@ -38,7 +38,7 @@ struct ScanPathChanged {
 struct ScanCompleted {
     ScanId scan = 0;
     Result<FileList> result{FileList{}};
-    // The order the list arrives in: the worker sorts it as the scan was asked to (ScanTask).
+    // The order the worker sorted the list into (ScanTask::order).
     SortOrder order = SortOrder::NameAZ;
 };
 struct ScanFilterChanged {
@@ -79,21 +79,20 @@ struct SortChanged {
 struct SettingsDefaultSortChanged {
     SortOrder order = SortOrder::NameAZ;
 };
-// A list too long to sort between two frames, sorted on a worker thread: the same records in
-// `order`, or the failure that kept it from being sorted.
+// A long list sorted into `order` on a worker thread, or the failure.
 struct ListSorted {
     SortOrder order = SortOrder::NameAZ;
     Result<FileList> files{FileList{}};
 };
-// What the folder check of a Start Scan found, made on a worker thread: nothing when `root`
-// names a folder, otherwise the error to show.
+// The answer of a Start Scan's folder check: `error` is the status text to show when `root` is
+// not a folder.
 struct RootChecked {
     RootCheckId check = 0;
     std::string root;
     std::optional<std::string> error;
 };
 
-// How far the scan `scan` has got, sampled a few times a second while it runs.
+// How far the scan `scan` has got, sampled every scan_progress_interval while it runs.
 struct ScanProgressed {
     ScanId scan = 0;
     ScanProgress::Snapshot seen;

@@ -16,8 +16,7 @@ bool is_disguising(UChar32 code_point) {
     case U_PARAGRAPH_SEPARATOR:
         return true;
     default:
-        // Every bidi control is a format character today; asked apart so that a future Unicode
-        // moving one elsewhere still cannot reorder a name.
+        // Every bidi control is in Cf today; checked apart in case a later Unicode moves one.
         return u_hasBinaryProperty(code_point, UCHAR_BIDI_CONTROL);
     }
 }
@@ -35,8 +34,8 @@ void append_escape(std::string& out, UChar32 code_point) {
         return;
     }
     constexpr std::string_view hex_digits = "0123456789ABCDEF";
-    // Format characters beyond U+FFFF (the tags of flag sequences, musical formatting) need more
-    // than four digits; "\U" and eight keeps the four-digit form unambiguous.
+    // Format characters beyond U+FFFF (tag characters, musical formatting) need more than four
+    // digits; "\U" and eight keeps the four-digit form unambiguous.
     const bool basic_plane = code_point <= 0xFFFF;
     out += basic_plane ? "\\u" : "\\U";
     for (int shift = basic_plane ? 12 : 28; shift >= 0; shift -= 4) {
@@ -47,7 +46,7 @@ void append_escape(std::string& out, UChar32 code_point) {
 } // namespace
 
 std::string shown_path(std::string_view path) {
-    // Runs without anything to escape are copied whole: this runs for every row drawn.
+    // Copies runs without escapes whole: this runs for every row drawn.
     const auto* data = reinterpret_cast<const std::uint8_t*>(path.data());
     std::string out;
     out.reserve(path.size());

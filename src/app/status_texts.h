@@ -5,9 +5,8 @@
 #include <string>
 #include <string_view>
 
-// The texts of the status line, in one place so that the window and the tests agree on them.
-// Those about the scan root are shared with vantory-scan, in scan/root_check.h. A path in them
-// is shown as shown_path() shows it, so that it reads as one line in its stored order.
+// The status line's texts, shared by the window and the tests (those about the scan root are in
+// scan/root_check.h). Paths in them are escaped by shown_path().
 namespace vantory::status {
 
 inline std::string welcome(std::string_view scan_path) {

@@ -19,13 +19,13 @@ struct ScanTask {
     ScanId scan = 0;
     std::string root;
     std::string filter;
-    SortOrder order = SortOrder::NameAZ; // the list arrives sorted so, by the worker
+    SortOrder order = SortOrder::NameAZ; // the worker sorts the list into this order
 
     friend bool operator==(const ScanTask&, const ScanTask&) = default;
 };
 
-// Checks on a worker thread that `root` names a folder; answers with RootChecked carrying
-// `check`. A folder on a mount that stopped answering keeps the check waiting, not the window.
+// Checks on a worker thread that `root` names a folder, so a hung mount blocks that thread and
+// not the UI thread; answers with RootChecked carrying `check`.
 struct RootCheckTask {
     RootCheckId check = 0;
     std::string root;
@@ -33,15 +33,15 @@ struct RootCheckTask {
     friend bool operator==(const RootCheckTask&, const RootCheckTask&) = default;
 };
 
-// Asks a running walk to return early; its result will be dropped.
+// Asks a running walk to return early; its result is not delivered.
 struct StopScanTask {
     ScanId scan = 0;
 
     friend bool operator==(const StopScanTask&, const StopScanTask&) = default;
 };
 
-// Sorts a copy of a long list on a worker thread; answers with ListSorted. A newer sort makes the
-// one waiting or running pointless.
+// Sorts a copy of a long list on a worker thread; answers with ListSorted. A newer sort replaces
+// the one waiting and stops the one running.
 struct SortTask {
     FileList files;
     SortOrder order = SortOrder::NameAZ;
@@ -68,7 +68,7 @@ struct DeleteFileTask {
 
 enum class FolderField { ScanPath, DefaultPath };
 
-// Shows the system's folder dialog; answers with ScanPathSelected or DefaultPathSelected.
+// Shows a folder dialog; answers with ScanPathSelected or DefaultPathSelected.
 struct FolderDialogTask {
     std::string title;
     FolderField field = FolderField::ScanPath;
@@ -76,9 +76,9 @@ struct FolderDialogTask {
     friend bool operator==(const FolderDialogTask&, const FolderDialogTask&) = default;
 };
 
-// Hands a folder to the desktop's default handler, right away on the UI thread. Answers nothing.
+// Hands a folder to the desktop's default handler from the UI thread; answers nothing.
 struct OpenPathTask {
-    // In the system's own form; absolute, unless it is a bare root or empty.
+    // In the system's native form; absolute unless it is a bare root or empty.
     std::filesystem::path path;
 
     // Byte for byte: std::filesystem::path's own == takes "a//b" and "a/b" as equal.
@@ -87,8 +87,8 @@ struct OpenPathTask {
     }
 };
 
-// Ends the program: scans, folder checks and deletions not yet under way are abandoned, while
-// the newest save asked for before it is still written, for a short while (see ~TaskRunner).
+// Ends the program: no more results are delivered, running scans are asked to stop, waiting
+// deletions are dropped, and the newest waiting save gets save_patience_at_close (~TaskRunner).
 struct ExitTask {
     int status = 0;
 
@@ -101,8 +101,8 @@ using Task = std::variant<ScanTask, StopScanTask, SortTask, SaveConfigTask, Dele
 // The message a folder dialog answers with, given its field and the chosen folder (or nothing).
 Message folder_chosen(FolderField field, std::optional<std::string> folder);
 
-// What a task answers when it fails or cannot even be started, so that the state never waits
-// for a result that will not come; nothing for a task that answers nothing.
+// What a task answers when it fails or cannot be started, so the state never waits for a result
+// that will not come; nothing for a task that answers nothing.
 std::optional<Message> failure_answer(const Task& task, const std::string& reason);
 
 } // namespace vantory

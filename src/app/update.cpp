@@ -22,10 +22,8 @@ struct Handlers {
         return {};
     }
 
-    // The folder is checked on a worker thread, since a mount that stopped answering holds the
-    // check for as long as it hangs. Until the answer comes the screen offers Stop Scan and
-    // leaves everything else as it was; the answer (RootChecked) then does what the press used
-    // to do, texts and all.
+    // The folder is checked on a worker thread, since a hung mount blocks the check; until
+    // RootChecked arrives the screen offers Stop Scan and nothing else changes.
     MaybeTask operator()(StartScanPressed&) {
         app.root_check += 1;
         app.checking_root = true;
@@ -33,7 +31,7 @@ struct Handlers {
         return RootCheckTask{app.root_check, app.scan_path};
     }
 
-    // Start Scan is not offered while a scan runs, so neither is its key.
+    // Start Scan is not offered while a scan runs, so Return does nothing then.
     MaybeTask operator()(ScanPathSubmitted&) {
         if (app.is_scanning) {
             return {};
@@ -111,7 +109,7 @@ struct Handlers {
     }
 
     MaybeTask operator()(ScanProgressed& message) {
-        // Readings of a stopped or superseded scan, or that crossed its result, are stale.
+        // Readings of a stopped or older scan, or that arrive after its result, are stale.
         if (!app.is_scanning || app.checking_root || message.scan != app.current_scan) {
             return {};
         }
@@ -134,8 +132,8 @@ struct Handlers {
         app.config.unit = app.settings_unit;
         app.config.default_path = app.settings_default_path;
         app.config.default_sort = app.settings_default_sort;
-        // The list keeps its order until the next sort, even though the pick list now names
-        // the new default; a sort still running would only bring another order.
+        // The list keeps its order until the next sort, though the pick list now shows the new
+        // default; the result of a running sort is dropped.
         app.sort_order = app.settings_default_sort;
         app.sorting_to.reset();
         app.status = status::saving;
@@ -176,8 +174,7 @@ struct Handlers {
             return {};
         }
         const EntryPath& deleted = message.result.value();
-        // The entry of the file that went, not merely the first with its text: another entry
-        // can show the same text for a name that is not valid text.
+        // Matched by system path too: names that are not valid UTF-8 can share a repaired text.
         if (const auto position = app.files.find(deleted.text, deleted.system)) {
             app.files.erase(*position);
         }
@@ -242,7 +239,7 @@ struct Handlers {
             return {};
         }
         if (!message.files.ok()) {
-            // Memory ran out: the list keeps its order, as after a save of another default.
+            // The sort failed: the list keeps its order.
             app.sorting_to.reset();
             return {};
         }
@@ -255,8 +252,8 @@ struct Handlers {
         return {};
     }
 
-    // Puts the list in sort_order: here when that fits between two frames, otherwise on a
-    // worker thread, while the list keeps its order and the screen says it is sorting.
+    // Sorts a short list here; a long one on a worker thread, while it keeps its order and the
+    // screen says it is sorting.
     MaybeTask sort_list() {
         if (app.files.size() <= longest_list_sorted_at_once) {
             sort_files(app.files, app.sort_order);

@@ -9,9 +9,8 @@
 
 namespace vantory {
 
-// Lists up to this long are sorted inside update(), which takes a few milliseconds at most on this
-// size; longer ones on a worker thread (SortTask), so no message holds the window for longer than
-// a frame whatever the list's length.
+// Lists up to this long are sorted inside update(); longer ones on a worker thread (SortTask), so
+// a sort never holds the UI thread for long.
 inline constexpr std::size_t longest_list_sorted_at_once = 20'000;
 
 // Applies one message to the state on the UI thread and gives back at most one task to run.

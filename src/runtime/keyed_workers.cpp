@@ -17,11 +17,10 @@ void KeyedWorkers::post(const Key& key, std::function<void()> job) {
         return;
     }
     if (!shared_->waiting.contains(key)) {
-        // The thread waits for this lock, so it finds the job.
+        // The new thread waits for this lock, so it finds the job.
         std::thread([shared = shared_, key] { run(shared, key); }).detach();
         ++shared_->threads;
     }
-    // After the jobs before it, if the key's thread has not taken them all yet.
     shared_->waiting[key].push_back(std::move(job));
 }
 
@@ -32,7 +31,7 @@ void KeyedWorkers::close() {
     if (shared_->on_close != OnClose::RunAll) {
         dropped = drop_waiting(*shared_, shared_->on_close == OnClose::DropWaiting);
     }
-    // `dropped` goes here, after the lock: declared before it, destroyed after it.
+    // `dropped`, declared before the lock, is destroyed after it is released.
 }
 
 bool KeyedWorkers::close_and_wait(std::chrono::milliseconds patience) {
@@ -63,7 +62,7 @@ void KeyedWorkers::run(const std::shared_ptr<Shared>& shared, const Key& key) {
         {
             const std::lock_guard lock(shared->mutex);
             const auto jobs = shared->waiting.find(key);
-            // Not there only when post() ran out of memory after starting this thread.
+            // Missing only when post() threw after starting this thread.
             if (jobs == shared->waiting.end() || jobs->second.empty()) {
                 if (jobs != shared->waiting.end()) {
                     shared->waiting.erase(jobs);

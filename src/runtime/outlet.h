@@ -7,9 +7,8 @@
 
 namespace vantory {
 
-// Where every task result goes, from any thread: to `deliver` until close(), nowhere after.
-// It is the program's one shutdown switch for results: close() waits for a delivery under way,
-// so once it returns nothing more reaches the receiver.
+// Passes task results from any thread to `deliver` until close(). The one shutdown switch for
+// results: close() waits for a delivery under way, so nothing is delivered after it returns.
 class Outlet {
 public:
     using Deliver = std::function<void(Message)>;

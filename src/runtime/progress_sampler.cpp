@@ -13,13 +13,13 @@ ProgressSampler::ProgressSampler(const ScanProgress& progress, std::chrono::mill
             sample(progress, interval, report);
         });
     } catch (const std::system_error&) {
-        // No thread to sample on: the walk goes on without reports.
+        // The walk goes on without reports.
     }
 }
 
 ProgressSampler::~ProgressSampler() {
-    // Unregistered first, so a stop request from another thread cannot reach a sampler that is
-    // being taken apart.
+    // Unregistered first, so a stop request from another thread cannot reach a sampler being
+    // destroyed.
     forward_stop_.reset();
     end();
     if (thread_.joinable()) {
@@ -38,10 +38,10 @@ void ProgressSampler::sample(const ScanProgress& progress, std::chrono::millisec
     ScanProgress::Snapshot last;
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, interval, [this] { return ending_; })) {
-        // Read and reported unlocked: a stop request never waits for a delivery.
+        // Unlocked, so a stop request never waits for a report.
         lock.unlock();
         ScanProgress::Snapshot now = progress.snapshot();
-        // A walk held up in the system reads nothing new; the window has nothing to redraw.
+        // A walk blocked in the system reads nothing new, and the window need not redraw.
         if (now != last) {
             last = now;
             report(std::move(now));

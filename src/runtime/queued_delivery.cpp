@@ -12,10 +12,9 @@ namespace {
 
 using Handle = std::function<void(Message)>;
 
-// One queued call. Debian's Qt is not built for ThreadSanitizer, so the sanitizer cannot see
-// that Qt's event queue orders the posting thread's writes before the receiver's reads. Qt moves
-// the call into its place last (QFunctorSlotObject's member), so the move releases the call's
-// own address there, and the receiving thread acquires it before it reads or destroys the call.
+// One queued call. Qt is not built with ThreadSanitizer, which therefore cannot see the event
+// queue's ordering: the move into Qt's slot object (its last write) releases the call's address,
+// and the receiving thread acquires it before it runs or destroys the call.
 class QueuedCall {
 public:
     QueuedCall(std::shared_ptr<const Handle> handle, Message message)

@@ -9,9 +9,9 @@ class QObject;
 
 namespace vantory {
 
-// Delivers each message to `handle` on the thread of `receiver`, one at a time and in the order
-// posted, as a queued call through Qt's event queue; a call still queued when the receiver is
-// destroyed never runs. Posting must end before the receiver goes (see Outlet::close).
+// Delivers each message to `handle` on `receiver`'s thread as a queued call through Qt's event
+// loop, in the order posted; calls still queued when `receiver` is destroyed never run. Posting
+// must end before `receiver` is destroyed (see Outlet::close).
 Outlet::Deliver queued_delivery(QObject* receiver, std::function<void(Message)> handle);
 
 } // namespace vantory

@@ -16,7 +16,6 @@ SortWorker::SortWorker(Sort sort, Finished finished)
 
 SortWorker::~SortWorker() {
     close();
-    // The jthread joins here, before the members it reads are gone.
     if (thread_.joinable()) {
         thread_.request_stop();
         ready_.notify_all();
@@ -38,7 +37,7 @@ void SortWorker::post(SortTask task) {
         }
     }
     ready_.notify_one();
-    // `replaced` goes here, outside the lock; it shares its records with the newer task.
+    // `replaced` is destroyed here, outside the lock.
 }
 
 void SortWorker::close() {
@@ -71,7 +70,6 @@ void SortWorker::run(const std::stop_token& closing) {
         Message answer = answer_of(SortTask{FileList(), order}, [&]() -> Message {
             return sorted_answer(std::move(*task), sort_, stop);
         });
-        // Freed here rather than by whoever would drop the last copy next (the window).
         task.reset();
         if (!stop.stop_requested()) {
             finished_(std::move(answer));

@@ -16,27 +16,25 @@
 
 namespace vantory {
 
-// Sorts copies of the list on one thread, one at a time. A new sort takes the place of the one
-// waiting and stops the one running, whose result would be dropped anyway; so at most one sort
-// holds its working memory, and a list no sort still needs is freed as soon as it is replaced.
+// Sorts copies of the list on one thread, one at a time. A new sort replaces the one waiting and
+// stops the one running, whose result would be dropped anyway, so one sort at a time holds memory.
 class SortWorker {
 public:
-    // The records of `files` in `order`; returns early once `stop` is requested.
+    // The records of `files` in `order`; may return early once `stop` is requested.
     using Sort = std::function<std::vector<std::uint32_t>(const FileList& files, SortOrder order,
                                                           std::stop_token stop)>;
     // Called on the worker thread with each sort's answer: ListSorted, or its failure.
     using Finished = std::function<void(Message)>;
 
     SortWorker(Sort sort, Finished finished);
-    // Stops the sort running, drops the one waiting and waits for the thread, which every sort
-    // leaves quickly once asked to stop.
+    // Stops the running sort, drops the waiting one and joins the thread.
     ~SortWorker();
     SortWorker(const SortWorker&) = delete;
     SortWorker& operator=(const SortWorker&) = delete;
 
     // Throws when the thread cannot be started (first post only).
     void post(SortTask task);
-    // Stops the sort running and starts no other; answers nothing more.
+    // Stops the running sort and starts no other; delivers nothing more.
     void close();
 
 private:
@@ -49,7 +47,7 @@ private:
     std::optional<SortTask> waiting_;
     std::stop_source running_; // of the sort under way
     bool closed_ = false;
-    std::jthread thread_; // last: started once everything it reads exists
+    std::jthread thread_; // last: joined before the members it reads are destroyed
 };
 
 // What a sort task answers: its copy of the list, put in its order by `sort`.

@@ -9,12 +9,11 @@
 
 namespace vantory {
 
-// The words for a failure caught at a task's edge: the exception's own, or "unknown failure".
+// The what() of a caught exception, or "unknown failure".
 std::string failure_text(std::exception_ptr failure);
 
-// What `work` answers for `task` or, when it throws, the task's failure answer. This is the one
-// place where a task's exception is caught, so none crosses into a thread's end or the event
-// loop. Running out of memory is not a task's failure: as in Qt, it ends the program.
+// What `work` answers for `task`, or the task's failure answer when it throws, so no exception
+// leaves a worker thread. std::bad_alloc is rethrown: running out of memory ends the program.
 template <class Work> Message answer_of(const Task& task, const Work& work) {
     try {
         return work();

@@ -16,17 +16,17 @@
 
 namespace vantory {
 
-// The calls into the system that tasks make on worker threads. Tests put stand-ins in their
-// place, such as one that hangs as a call on a mount that stopped answering does.
+// The system calls that tasks make on worker threads; tests replace them (with one that hangs
+// like a call on a hung mount, for instance).
 struct TaskOperations {
-    // Keeps `progress` up to date as it goes, for the window to sample.
+    // Updates `progress` as it goes, for the sampler to read.
     using Walk = std::function<Result<FileList>(const std::string& root, const std::string& filter,
                                                 std::stop_token stop, ScanProgress& progress)>;
     // The error text for a root that does not name a folder, or none when it does.
     using CheckRoot = std::function<std::optional<std::string>(const std::string& root)>;
     using Remove = std::function<Result<EntryPath>(EntryPath entry)>;
     using Save = std::function<Result<void>(const AppConfig& config)>;
-    // The records of a list in an order; returns early once `stop` is requested.
+    // The records of a list in an order; may return early once `stop` is requested.
     using Sort = std::function<std::vector<std::uint32_t>(const FileList& files, SortOrder order,
                                                           std::stop_token stop)>;
 

@@ -21,22 +21,19 @@ TaskRunner::TaskRunner(Deliver deliver, TaskOperations operations)
 
 TaskRunner::~TaskRunner() {
     close();
-    // The one save that close() keeps is written now or, if the file system does not answer
-    // in time, never: the process is about to end and must not wait for it.
+    // The save close() kept is written now, or never if the file system does not answer in time.
     saves_.close_and_wait(save_patience_at_close);
     std::lock_guard lock(scans_mutex_);
     for (RunningJob& job : scans_) {
-        // A walk blocked in the kernel cannot be ended early, and joining it would keep the
-        // closing window waiting for as long as the call takes. The thread owns everything it
-        // touches (task, walk, outlet), so it can safely finish after the runner is gone.
+        // Joining a walk blocked in the kernel would block the close; the thread owns all it
+        // touches (task, walk, outlet), so it may outlive the runner.
         job.thread.detach();
     }
 }
 
 void TaskRunner::close() {
     outlet_->close();
-    // The deletions under way end on their own; those not yet begun never will, so no file is
-    // touched once the window has gone.
+    // Deletions not yet begun never start; those under way end on their own.
     deletions_.close();
     saves_.close();
     sorts_.close();
@@ -50,7 +47,7 @@ void TaskRunner::start_job(std::list<RunningJob>& jobs, ScanId id, Task task,
                            std::function<Message(std::stop_token)> work) {
     std::lock_guard lock(scans_mutex_);
     reap_finished(jobs);
-    // A newer job makes every older one of its kind pointless: its result would be dropped.
+    // A newer scan makes the older ones' results useless.
     for (RunningJob& job : jobs) {
         job.thread.request_stop();
     }
@@ -59,8 +56,7 @@ void TaskRunner::start_job(std::list<RunningJob>& jobs, ScanId id, Task task,
     auto run = [outlet = outlet_, task = std::move(task), work = std::move(work),
                 done](const std::stop_token& stop) {
         Message result = answer_of(task, [&] { return work(stop); });
-        // A stopped job's result would only be dropped; not sending it also keeps a closing
-        // window from receiving messages.
+        // A stopped job's result would be dropped anyway.
         if (!stop.stop_requested()) {
             outlet->deliver(std::move(result));
         }
@@ -75,7 +71,7 @@ void TaskRunner::start(ScanTask task) {
                  outlet = outlet_](const std::stop_token& stop) -> Message {
         ScanProgress progress;
         Result<FileList> found = [&] {
-            // Gone before the result is handed over: no reading of this scan comes after it.
+            // Destroyed before the result is returned, so no reading follows the result.
             const ProgressSampler sampler(
                 progress, scan_progress_interval, stop,
                 [&outlet, scan = task.scan](ScanProgress::Snapshot seen) {
@@ -83,7 +79,7 @@ void TaskRunner::start(ScanTask task) {
                 });
             return walk(task.root, task.filter, stop, progress);
         }();
-        // Sorted here, off the window's thread, however long the list.
+        // Sorted on the worker thread, however long the list.
         if (found.ok() && !stop.stop_requested()) {
             sort_files(found.value(), task.order);
         }
@@ -106,7 +102,7 @@ void TaskRunner::start(SortTask task) {
 }
 
 void TaskRunner::start(SaveConfigTask task) {
-    // One key: every save writes the one settings file.
+    // One key: every save writes the same settings file.
     saves_.post({}, [outlet = outlet_, save = operations_.save, config = std::move(task.config)] {
         outlet->deliver(
             answer_of(SaveConfigTask{}, [&]() -> Message { return ConfigSaved{save(config)}; }));
@@ -123,8 +119,7 @@ void TaskRunner::start(DeleteFileTask task) {
 }
 
 std::optional<Message> TaskRunner::check(RootCheckTask task, std::chrono::milliseconds patience) {
-    // The answer goes to whoever is there for it: the caller while it still waits, the outlet
-    // once it has stopped waiting.
+    // The answer goes to the caller while it waits, else to the outlet.
     struct Handover {
         std::mutex mutex;
         std::condition_variable answered;

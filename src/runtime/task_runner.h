@@ -24,24 +24,18 @@
 
 namespace vantory {
 
-// At the close the newest save still waiting is given this long to be written; a save stuck in
-// a system call longer than that does not keep the process from ending.
+// How long the runner's destructor waits for the saves; a save blocked longer does not keep the
+// process from ending.
 inline constexpr std::chrono::milliseconds save_patience_at_close{2000};
 
-// How often a running scan's progress is read and reported: a few times a second shows that it
-// is alive, and more would only make the window redraw more.
+// How often a running scan's progress is read: often enough to show it is alive, rarely enough
+// not to make the window redraw for nothing.
 inline constexpr std::chrono::milliseconds scan_progress_interval{250};
 
-// Runs scan, sort, folder-check, save and delete tasks on worker threads and hands each result
-// to its outlet, from the worker thread. Saves run one after another in the order they were
-// requested. Each deletion runs on a thread of its file's own, so a removal stuck in the kernel
-// (a file on a hung mount) holds up only a second removal of that same file. Each scan and each
-// folder check has a thread of its own too, so a scan can be stopped and nothing waits for a
-// walk stuck in the kernel; a scan's list is sorted on its thread. While a scan runs its
-// progress is reported (ScanProgressed) every scan_progress_interval, never after its result.
-// Sorts of a long list run one at a time on a thread of their own: a newer one replaces the one
-// waiting and stops the one running. A task that fails answers with its failure (answer_of);
-// running out of memory ends the program.
+// Runs tasks on worker threads and hands each result to the outlet from there: saves in order on
+// one thread, deletions on one thread per file (so a hung mount holds up only that file), each
+// scan and folder check on a thread of its own, long-list sorts on one thread (a newer sort stops
+// the older). A task that throws answers with its failure; running out of memory ends the program.
 class TaskRunner {
 public:
     using Deliver = Outlet::Deliver;
@@ -51,13 +45,13 @@ public:
     explicit TaskRunner(Deliver deliver);
     TaskRunner(Deliver deliver, Walk walk);
     TaskRunner(Deliver deliver, TaskOperations operations);
-    // Closes, then gives the newest waiting save up to save_patience_at_close to be written.
-    // Waits for nothing else: a walk or a removal may be blocked in a system call for minutes.
+    // Closes, then gives the newest waiting save up to save_patience_at_close; waits for no
+    // walk or removal, which may be blocked in a system call.
     ~TaskRunner();
     TaskRunner(const TaskRunner&) = delete;
     TaskRunner& operator=(const TaskRunner&) = delete;
 
-    // Where results go, for answers that come from outside the runner too (a folder picker).
+    // Also takes answers from outside the runner (a folder picker).
     const std::shared_ptr<Outlet>& outlet() const { return outlet_; }
 
     // Each start throws when no thread can be started for the task.
@@ -66,12 +60,12 @@ public:
     void start(SortTask task);
     void start(SaveConfigTask task);
     void start(DeleteFileTask task);
-    // Checks the folder on a thread of its own and waits up to `patience` for the answer: given
-    // back here when it comes in time, otherwise delivered like any result once it comes.
+    // Checks the folder on a thread of its own and waits up to `patience`: an answer in time is
+    // returned, a later one delivered like any result.
     std::optional<Message> check(RootCheckTask task, std::chrono::milliseconds patience);
 
-    // The program is ending: closes the outlet, starts no deletion that is not under way yet
-    // and asks every scan to stop. A save still waiting is kept for the destructor.
+    // Closes the outlet, drops waiting deletions and older waiting saves, stops the sort and
+    // asks every scan to stop; the newest waiting save is left for the destructor.
     void close();
 
     // Scans whose threads have not finished yet (finished ones are reaped on each start).
@@ -84,8 +78,8 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
     };
 
-    // Runs `work` on a thread of its own kept in `jobs`, after asking the ones there to stop,
-    // and delivers its answer unless it was stopped.
+    // Runs `work` on a thread of its own in `jobs`, after asking the others to stop, and
+    // delivers its answer unless it was stopped.
     void start_job(std::list<RunningJob>& jobs, ScanId id, Task task,
                    std::function<Message(std::stop_token)> work);
     static void reap_finished(std::list<RunningJob>& jobs);
@@ -94,8 +88,7 @@ private:
     TaskOperations operations_;
     std::mutex scans_mutex_;
     std::list<RunningJob> scans_;
-    // A save writes the whole file, so of the saves still waiting at the close only the newest
-    // changes what stays on disk.
+    // A save writes the whole file, so at the close only the newest waiting save matters.
     KeyedWorkers saves_{KeyedWorkers::OnClose::RunNewest};
     KeyedWorkers deletions_{KeyedWorkers::OnClose::DropWaiting};
     SortWorker sorts_;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Declares to ThreadSanitizer an ordering that it cannot see, such as a hand-over through a
-// library that was not built with it; empty in every other build.
+// Tells ThreadSanitizer of an ordering it cannot see, such as a hand-over through a library not
+// built with it; no-ops in other builds.
 #if defined(__SANITIZE_THREAD__)
 #define VANTORY_TSAN_ENABLED 1
 #elif defined(__has_feature)
@@ -13,7 +13,7 @@
 #ifdef VANTORY_TSAN_ENABLED
 extern "C" void __tsan_acquire(void* address); // NOLINT(bugprone-reserved-identifier)
 extern "C" void __tsan_release(void* address); // NOLINT(bugprone-reserved-identifier)
-// What this thread wrote before it is seen by the thread that acquires the same address.
+// Writes before a release are visible to a thread that later acquires the same address.
 #define VANTORY_TSAN_RELEASE(address) __tsan_release(address)
 #define VANTORY_TSAN_ACQUIRE(address) __tsan_acquire(address)
 #else

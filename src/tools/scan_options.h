@@ -22,10 +22,9 @@ inline constexpr std::string_view scan_usage =
     "usage: vantory-scan [--filter TEXT] [--sort NameAZ|NameZA|SizeLargest|SizeSmallest|Newest|"
     "Oldest] [--unit KB|MB|GB] ROOT";
 
-// Parses the arguments after the program name. Each option takes its value as the next argument
-// or after '=' (--sort=Newest); "--" ends the options. Exactly one ROOT is required. Nothing when
-// the arguments are malformed: an unknown option, a missing value, an unknown sort or unit name
-// (names are matched exactly, as the settings file spells them), no ROOT or more than one.
+// Parses the arguments after the program name: an option's value is the next argument or follows
+// '=' (--sort=Newest), "--" ends the options, and exactly one ROOT is required. Nothing for an
+// unknown option or name (matched exactly, as the settings file spells them) or a missing value.
 std::optional<ScanOptions> parse_scan_options(std::span<const std::string_view> args);
 
 } // namespace vantory::tools

@@ -1,8 +1,6 @@
-// Renders each screen of the window to a PNG, so the look can be checked by eye and shown in the
-// README. Runs without a display (offscreen) on a generated folder tree, with settings kept in a
-// temporary folder so the user's own settings neither show nor change. On Windows it draws with
-// the system's own platform and fonts, which is what its pictures are for: it needs a display
-// (under wine, an X server) and reads the settings of the user it runs as.
+// Renders each screen of the window to a PNG, on a generated folder tree. On Linux it runs
+// offscreen by default, with settings in a temporary folder; on Windows it uses the system's
+// platform and fonts, so it needs a display (an X server under wine) and reads the user's settings.
 
 #include "ui/app_shell.h"
 #include "ui/application_setup.h"
@@ -87,8 +85,8 @@ bool save(AppShell& shell, const QString& folder, const char* name) {
     return true;
 }
 
-// Qt's offscreen screen is 800 x 800 unless told otherwise, and the window fits itself to its
-// screen. The screenshots show it as it opens on a common 1280 x 1024 desktop.
+// Qt's offscreen screen is 800 x 800 by default and the window fits its screen; the screenshots
+// show it on a 1280 x 1024 desktop.
 bool use_a_desktop_sized_offscreen_screen(const QString& folder) {
     const QString config = folder + QStringLiteral("/offscreen.json");
     QFile file(config);

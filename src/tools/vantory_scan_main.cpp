@@ -1,9 +1,6 @@
-// vantory-scan: the scan pipeline of the window on the command line, for benchmarks and checks by
-// hand. Checks the root as Start Scan does, scans, sorts, and prints every row text and then the
-// summary line.
-//
-// Exit status: 0 after a scan, 1 when the root is missing or not a folder, 2 on a bad command
-// line.
+// vantory-scan: the window's scan pipeline on the command line, for benchmarks and checks by hand;
+// prints every row text, then the summary line. Exit status: 0 after a scan, 1 when the root is
+// not a folder or the output cannot be written, 2 on a bad command line.
 
 #include "platform/platform.h"
 #include "scan/ordering.h"
@@ -19,8 +16,8 @@
 
 namespace {
 
-// Collects the output in one reused block and writes it in large pieces: the list can hold tens
-// of thousands of rows, and one big text would only touch more fresh memory.
+// Writes the output in 64 KiB pieces from one reused block rather than building one big text,
+// which would only touch more fresh memory.
 class Output {
 public:
     explicit Output(std::FILE* stream) : stream_(stream) { block_.reserve(capacity + 4096); }

@@ -21,9 +21,8 @@ namespace {
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
-// How long Start Scan waits for the folder check: about a frame. A file system that answers
-// does so well within it, and the press is handled at once as a whole; one that does not
-// leaves the window answering while the check goes on (see RootChecked).
+// How long Start Scan waits for the folder check, about a frame: a responsive file system answers
+// within it, a hung one leaves the check running while the window stays responsive.
 constexpr std::chrono::milliseconds root_check_patience{16};
 
 } // namespace
@@ -45,8 +44,7 @@ AppShell::AppShell(DefaultHandler& default_handler, TaskOperations operations, Q
 }
 
 void AppShell::dispatch(Message message) {
-    // A task that answers at once (a folder check) has its answer handled before the window is
-    // drawn, as part of the same event.
+    // An immediate answer (a folder check) is handled before the window is drawn.
     std::optional<Message> next = std::move(message);
     while (next) {
         std::optional<Task> task = update(app_, std::move(*next));
@@ -59,9 +57,8 @@ void AppShell::dispatch(Message message) {
 }
 
 std::optional<Message> AppShell::perform_answering_failure(Task task) {
-    // The UI thread's edge of a task: update() and the widgets report failures through the
-    // state, so what is caught here is a task that could not be performed (no thread for it, a
-    // desktop service that failed). Running out of memory ends the program.
+    // Catches a task that could not be performed (no thread for it, say) and delivers its failure
+    // answer; running out of memory ends the program.
     std::string reason;
     try {
         return perform_or_throw(task);
@@ -103,8 +100,8 @@ std::optional<Message> AppShell::perform_or_throw(Task& task) {
                               return runner_.check(std::move(check), root_check_patience);
                           },
                           [this](FolderDialogTask& dialog) -> Answer {
-                              // Through the runner's outlet, closed when the program ends: a picker
-                              // still open then answers into nothing.
+                              // Through the outlet, so a picker still open at the end answers
+                              // into nothing.
                               ask_for_folder(
                                   to_qstring(dialog.title),
                                   [outlet = runner_.outlet(),
@@ -126,11 +123,9 @@ std::optional<Message> AppShell::perform_or_throw(Task& task) {
 }
 
 void AppShell::end(int status) {
-    // From here on no deletion starts and no result or answer arrives, so nothing is done in
-    // the user's name once the window has gone.
+    // From here on no deletion starts and the outlet posts no more results.
     runner_.close();
-    // Gone from the screen at once: what the process still waits for on its way out (a save
-    // being written) happens without a window.
+    // Hidden at once, so waiting for a save on the way out happens without a window.
     window_->hide();
     emit exit_requested(status);
 }

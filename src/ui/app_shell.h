@@ -25,10 +25,10 @@ public:
     // `default_handler`, which must outlive it, and scans with `walk`.
     explicit AppShell(DefaultHandler& default_handler, QObject* parent = nullptr);
     AppShell(DefaultHandler& default_handler, TaskRunner::Walk walk, QObject* parent = nullptr);
-    // With stand-ins for the calls into the system that tasks make.
+    // With replacements for the system calls that tasks make (for tests).
     AppShell(DefaultHandler& default_handler, TaskOperations operations, QObject* parent = nullptr);
-    // Waits for no call blocked in the system; gives the newest save asked for before a short
-    // while to be written (see ~TaskRunner).
+    // Gives the newest waiting save up to save_patience_at_close and waits for nothing else
+    // (see ~TaskRunner).
     ~AppShell() override = default;
 
     MainWindow& window() const { return *window_; }
@@ -45,8 +45,8 @@ signals:
     void exit_requested(int status);
 
 private:
-    // Each gives back the message a task answered with at once, if any. The first catches a
-    // failure to perform the task and posts the task's failure answer instead; the second throws.
+    // Each returns the task's immediate answer, if any. The first delivers the task's failure
+    // answer when the task cannot be performed; the second throws.
     std::optional<Message> perform_answering_failure(Task task);
     std::optional<Message> perform_or_throw(Task& task);
     void end(int status);
@@ -54,8 +54,7 @@ private:
     App app_;
     DefaultHandler& default_handler_;
     std::unique_ptr<MainWindow> window_;
-    // Delivers to this object's thread until it closes, at the latest when it is destroyed, so
-    // before this object is.
+    // Declared last, so it is destroyed (closing its outlet) before the members it delivers to.
     TaskRunner runner_;
 };
 

@@ -18,20 +18,18 @@ void configure_application(QApplication& app) {
     }
     QApplication::setPalette(dark_palette());
 
-    // The system's own interface face (Segoe UI on Windows, the desktop's sans-serif on Linux),
-    // at the program's text size: a family named here would be missing on some system.
+    // The system's interface font at 16 px; a named family could be missing on some systems.
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(16);
 #ifdef Q_OS_WIN
-    // The symbols in the labels (📂, ▶, ⏹) come from Windows' own emoji face, named after the
-    // interface face: left to Qt's fallback search they take whichever font answers first, which
-    // may be one that Windows' text API cannot measure.
+    // The label symbols (📂, ▶, ⏹) come from Windows' emoji fonts, named explicitly: Qt's
+    // fallback search may pick a font that Windows' text API cannot measure.
     font.setFamilies(
         {font.family(), QStringLiteral("Segoe UI Emoji"), QStringLiteral("Segoe UI Symbol")});
 #endif
     QApplication::setFont(font);
 
-    // The build renders the icon at each size a desktop asks for; the window offers them all.
+    // Every size the build rendered, for the desktop to choose from.
     QIcon icon;
     const QDir sizes(QStringLiteral(":/vantory/icon"));
     for (const QString& png : sizes.entryList(QDir::Files)) {

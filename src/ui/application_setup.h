@@ -4,8 +4,8 @@ class QApplication;
 
 namespace vantory::ui {
 
-// The look that holds for the whole run: Fusion drawn from the dark palette, sans-serif text
-// at 16 pixels. Applied once, before the window is built.
+// Application-wide set-up, once before the window is built: Fusion with the dark palette, the
+// system font at 16 px, the window icon, and no quitting when the last window closes.
 void configure_application(QApplication& app);
 
 } // namespace vantory::ui

@@ -11,9 +11,8 @@ namespace vantory::ui {
 
 namespace {
 
-// Marks a button that holds the keyboard focus once the user has moved the focus with the
-// keyboard (Qt notes that on the window), so the style sheet draws its focus border then and a
-// mouse user never sees a border on the button just clicked. The platform styles do the same.
+// Sets focusShown on a focused button when the focus was moved by keyboard
+// (Qt::WA_KeyboardFocusChange), so the style sheet draws a focus border for keyboard users only.
 class FocusBorder : public QObject {
 public:
     using QObject::QObject;
@@ -41,8 +40,8 @@ QObject* focus_border() {
     return filter;
 }
 
-// Return and Enter press the focused button, as Space does. Qt leaves them to a dialog's
-// default button, and this window is no dialog.
+// Return and Enter press the focused button, as Space does; Qt leaves them to a dialog's default
+// button, and this window is no dialog.
 class EnterPresses : public QObject {
 public:
     using QObject::QObject;

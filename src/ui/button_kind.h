@@ -5,7 +5,7 @@
 
 namespace vantory::ui {
 
-// The three looks a button can take; the window's style sheet draws each from the palette.
+// The three looks a button can take, drawn by the window's style sheet.
 enum class ButtonKind { Primary, Secondary, Destructive };
 
 // The gap between a button's edge and its label, and the label's pixel size.
@@ -21,7 +21,7 @@ inline constexpr ButtonMetrics compact{5, 16};
 inline constexpr ButtonMetrics row{5, 12};
 } // namespace button_metrics
 
-// The style sheet matches on these properties, so they are set before the button is polished.
+// Sets the kind and padding properties the style sheet matches on before the button is polished.
 QPushButton* make_button(const QString& label, ButtonKind kind, ButtonMetrics metrics,
                          QWidget* parent = nullptr);
 

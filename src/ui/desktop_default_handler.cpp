@@ -26,12 +26,11 @@ QUrl local_file_url(const std::filesystem::path& path) {
 
 bool DesktopDefaultHandler::open_with_default_handler(const std::filesystem::path& path) {
 #ifdef _WIN32
-    // Straight to the shell, off this thread: ShellExecuteW waits for a share that stops
-    // answering, and a file URL could not carry the verbatim prefix a folder keeps where its
-    // plain path would name another one (a trailing dot, a device name, past 260 characters).
+    // Straight to the shell on another thread: ShellExecuteW blocks on a share that stops
+    // answering, and a file URL cannot carry the verbatim path (\\?\ prefix) some folders need.
     return platform::shell_open(path.native());
 #else
-    // Qt hands the URL to xdg-open, a process of its own, and looks at no file itself.
+    // Qt hands the URL to an xdg-open process and touches no file itself.
     return QDesktopServices::openUrl(local_file_url(path));
 #endif
 }

@@ -25,9 +25,9 @@ bool ElidedLabel::event(QEvent* event) {
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
-    // Drawn as QLabel draws a plain text, so the colours of the style sheet still apply.
+    // Drawn as QLabel draws plain text, so the style sheet's colours still apply.
     QPainter painter(this);
-    // drawItemText takes the alignment as a plain int; every flag fits in its range.
+    // Every alignment flag fits in the int that drawItemText takes.
     const auto flags =
         static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment()).toInt());
     style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), shown_text(),

@@ -4,9 +4,8 @@
 
 namespace vantory::ui {
 
-// A one-line plain-text label that, when its text does not fit, shows it shortened in the
-// middle: a path keeps its start and its file name, the part a reader looks for. Hovering shows
-// the whole text, exactly as it is, whatever it holds.
+// A one-line plain-text label that elides a text too wide in the middle, so a path keeps its start
+// and its file name; hovering shows the whole text.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 

@@ -33,8 +33,7 @@ FileScanScreen::FileScanScreen(MessageSink send, QWidget* parent)
 
     auto* folder_row = new QHBoxLayout;
     folder_row->setSpacing(10);
-    // A screen reader would read the symbols of these buttons aloud ("play button Start Scan"):
-    // their names are their words alone.
+    // Accessible names without the symbols, which a screen reader would read aloud.
     browse_ = make_button(QStringLiteral("📂 Browse"), ButtonKind::Secondary,
                           button_metrics::regular, this);
     browse_->setObjectName(QStringLiteral("browseScanPathButton"));
@@ -91,8 +90,8 @@ void FileScanScreen::connect_controls() {
             [this](int index) { send_(SortChanged{order_at(index)}); });
 }
 
-// The Stop button appears under the pointer that has just pressed Start, so the second click of
-// a double-click on Start would land on it and stop the scan it started.
+// Stop appears under the pointer that just pressed Start, so the second click of a double-click
+// on Start would stop the scan it started.
 bool FileScanScreen::too_soon_after_start() const {
     return since_scan_shown_.isValid() &&
            since_scan_shown_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();

@@ -8,11 +8,8 @@ namespace vantory::ui {
 
 namespace {
 
-// Destroying a QFileDialog makes Qt write the dialog's history and view into a settings file of
-// its own (QtProject.conf, or the registry on Windows), and no option turns that off. The
-// program stores nothing but its own settings file, so no dialog is ever destroyed: a closed one
-// waits, hidden, for the next Browse, and goes when the process ends. Two dialogs open at once
-// make two, and so on; never more than were open together.
+// Destroying a QFileDialog makes Qt save its state to QtProject.conf, and the program writes no
+// file but its settings; so closed dialogs are kept hidden for reuse, never destroyed.
 QFileDialog* closed_or_new_dialog() {
     static std::vector<QFileDialog*> kept;
     for (QFileDialog* dialog : kept) {
@@ -41,8 +38,7 @@ void ask_for_folder(const QString& title, FolderAnswer answer) {
                 answer(std::nullopt);
                 return;
             }
-            // Qt answers with '/' on every platform; the rows and the status line show the
-            // folder in the platform's own form, as a typed path would be.
+            // Qt answers with '/'; the folder is shown in native form, like a typed path.
             answer(QDir::toNativeSeparators(chosen.front()).toStdString());
         },
         Qt::SingleShotConnection);

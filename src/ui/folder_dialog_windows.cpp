@@ -6,16 +6,13 @@
 
 namespace vantory::ui {
 
-// The Explorer folder picker itself, not Qt's file dialog: every Qt file dialog reads and writes
-// its history under the registry key Software\QtProject, and the program stores nothing but its
-// settings file. The picker waits for the user on a thread of its own, so the window keeps
-// working and two pickers can be open at once. The picker can outlive the window and even the
-// application object, so its thread touches neither: the answer goes through the guard the
-// caller gave.
+// Explorer's folder picker, not Qt's file dialog, which keeps its history in the registry. It runs
+// on a thread of its own, so the window keeps working; that thread may outlive the window and the
+// application, so it touches neither and answers through the caller's guard.
 void ask_for_folder(const QString& title, FolderAnswer answer) {
     std::thread([title = title.toStdString(), answer = std::move(answer)] {
-        // The system answers in its own form, with backslashes. Nothing here fails but for
-        // memory running out, which ends the program.
+        // The path comes with backslashes. Only running out of memory can fail here, which ends
+        // the program.
         const std::optional<std::filesystem::path> chosen = platform::pick_folder(title);
         answer(chosen ? std::optional(platform::path_to_text(*chosen)) : std::nullopt);
     }).detach();

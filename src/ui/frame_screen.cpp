@@ -37,8 +37,7 @@ FrameScreen::FrameScreen(MessageSink send, QWidget* parent)
     column->addWidget(back_, 0, Qt::AlignLeft);
     column->addSpacing(10);
 
-    // All three content columns sit in the frame; only the current one is shown, and a hidden
-    // one takes no room.
+    // Only the current content column is shown; hidden ones take no room.
     file_scan_ = new FileScanScreen(send_, this);
     settings_ = new SettingsScreen(send_, this);
     help_ = new HelpScreen(this);
@@ -51,16 +50,14 @@ FrameScreen::FrameScreen(MessageSink send, QWidget* parent)
     status_panel_->setObjectName(QStringLiteral("statusPanel"));
     auto* panel_layout = new QVBoxLayout(status_panel_);
     panel_layout->setContentsMargins(10, 10, 10, 10);
-    // A long path in the status wraps anywhere rather than being cut at the panel's edge; the
-    // panel grows with the lines, the list above gives up height for them. A few lines at most,
-    // or a path of thousands of characters would make the window taller than any screen.
+    // The status wraps anywhere, at most status_lines lines, so a long path is neither cut at the
+    // edge nor makes the window taller than the screen.
     status_text_ = new WrappedLabel(status_lines, status_panel_);
     set_pixel_size(status_text_, 16);
     status_text_->setObjectName(QStringLiteral("statusText"));
     panel_layout->addWidget(status_text_);
 
-    // One line whatever the folder: its path is shortened in the middle, as rows shorten theirs,
-    // so the panel does not change height with every folder the scan enters.
+    // One line, the folder elided in the middle, so the panel keeps its height as the scan goes.
     progress_ = new QWidget(status_panel_);
     progress_->setObjectName(QStringLiteral("scanProgress"));
     auto* progress_row = new QHBoxLayout(progress_);
@@ -70,7 +67,7 @@ FrameScreen::FrameScreen(MessageSink send, QWidget* parent)
     progress_entries_->setObjectName(QStringLiteral("scanProgressEntries"));
     progress_folder_ = new ElidedLabel(progress_);
     set_pixel_size(progress_folder_, 14);
-    // Any width will do: the path is shortened to what there is.
+    // Takes any width; the path is elided to fit.
     progress_folder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     progress_folder_->setObjectName(QStringLiteral("scanProgressFolder"));
     progress_row->addWidget(progress_entries_);

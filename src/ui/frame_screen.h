@@ -25,9 +25,8 @@ public:
 
     void render(const App& app);
 
-    // The least height the screen needs at `width`, not the height it would like: in a scroll
-    // area that sizes the screen by this, the list gives way to a short window as it did
-    // outside one, and the screen scrolls only when even its least height does not fit.
+    // The minimum height at `width`, not the preferred one, so in its scroll area the list
+    // shrinks in a short window and the screen scrolls only when even that does not fit.
     int heightForWidth(int width) const override;
 
 private:

@@ -20,9 +20,8 @@ namespace vantory::ui {
 
 namespace {
 
-// The screen's available area less the frame the window system draws around the window: a
-// title bar above it and a border on each side. Their real size is known only once the window is
-// shown; the style's measures stand in for them.
+// The screen's available area less the window frame, estimated from the style's metrics: the
+// real frame is known only once the window is shown.
 QRect usable_area(const QScreen& screen) {
     const QStyle* style = QApplication::style();
     const int title_bar = style->pixelMetric(QStyle::PM_TitleBarHeight);
@@ -30,9 +29,8 @@ QRect usable_area(const QScreen& screen) {
     return screen.availableGeometry().adjusted(border, title_bar + border, -border, -border);
 }
 
-// A page in a scroll area of its own. Where the window is as large as its screen allows and the
-// page needs more, the page scrolls: its lower controls stay within reach of the scroll bar, the
-// wheel and the keyboard (a focus moved by Tab scrolls the area to the focused control).
+// A page in a scroll area, so a page taller than the screen scrolls and its lower controls stay
+// reachable (Tab scrolls to the focused control).
 QScrollArea* scrolling(QWidget* page, const QString& name, QWidget* parent) {
     auto* area = new QScrollArea(parent);
     area->setObjectName(name);
@@ -43,7 +41,7 @@ QScrollArea* scrolling(QWidget* page, const QString& name, QWidget* parent) {
     // Sideways a page is squeezed to the screen rather than scrolled (see render).
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(page);
-    // The window's background shows through, as it did without the area.
+    // The window's background shows through.
     area->viewport()->setAutoFillBackground(false);
     page->setAutoFillBackground(false);
     return area;
@@ -78,24 +76,21 @@ void MainWindow::render(const App& app) {
         pages_->setCurrentWidget(frame_area_);
         area = frame_area_;
     }
-    // Below the size its layout needs, a screen's controls would overlap or be cut. A status
-    // that wraps needs more lines at the smallest width than its one-line minimum. Whatever the
-    // layout asks for, the window stays within its screen: a font that measures a text absurdly
-    // wide would otherwise ask for a window no graphics system can allocate. What does not fit
-    // then scrolls.
+    // The page's minimum size (with the height a wrapping status needs at that width), bounded by
+    // the screen: a font that measures text absurdly wide would otherwise ask for an impossible
+    // window. What does not fit scrolls.
     const QLayout* page = area->widget()->layout();
     const QSize room = usable_area(*screen()).size();
     QSize least = page->minimumSize().boundedTo(room);
     if (page->hasHeightForWidth()) {
         least.setHeight(std::max(least.height(), page->minimumHeightForWidth(least.width())));
     }
-    // A page that scrolls gives up the scroll bar's breadth.
+    // A page that scrolls needs room for the scroll bar.
     const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
     if (least.height() >= room.height()) {
         least.rwidth() += scroll_bar;
     }
-    // A page wider than the screen is squeezed to it by its layout, as a window would squeeze
-    // it: a text measured absurdly wide would otherwise make a page millions of pixels wide.
+    // A page wider than the screen is squeezed to it rather than scrolled sideways.
     area->widget()->setMinimumWidth(std::min(page->minimumSize().width(), room.width()));
     setMinimumSize(least.boundedTo(room));
 }

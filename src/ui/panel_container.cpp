@@ -18,8 +18,7 @@ void PanelContainer::set_panel_style(PanelStyle style) {
     style_ = style;
     appearance_ = panel_appearance(style);
     take_style();
-    // The style sheet reads the property only when a widget is polished, so the texts inside
-    // take their new colour only from a fresh polish.
+    // The style sheet reads the property only on polish, so the children are polished again.
     for (QWidget* widget : findChildren<QWidget*>()) {
         widget->style()->unpolish(widget);
         widget->style()->polish(widget);
@@ -30,7 +29,7 @@ void PanelContainer::set_panel_style(PanelStyle style) {
 void PanelContainer::take_style() {
     // The window's style sheet colours the texts inside by this property.
     setProperty("panelStyle", static_cast<int>(style_));
-    // Everything the panel covers is painted here, so Qt can skip what lies beneath.
+    // A square panel paints its whole rectangle, so Qt need not paint what lies beneath.
     setAttribute(Qt::WA_OpaquePaintEvent, appearance_.corner_radius == 0);
 }
 

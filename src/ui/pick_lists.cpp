@@ -13,9 +13,8 @@ namespace vantory::ui {
 
 namespace {
 
-// An open pick list is a window of its own, placed under its control when it opened. When the
-// control moves (the Stop button and "Scanning..." give way to Start as a scan ends), the list
-// would float where the control was; it is closed instead, and the user opens it again.
+// An open pick list is a popup placed when it opened; when its control moves (as a scan ends and
+// the buttons change), it is closed rather than left floating.
 class ClosesWhenMoved : public QObject {
 public:
     using QObject::QObject;
@@ -37,9 +36,8 @@ template <class Values> QComboBox* make_picker(const Values& values, QWidget* pa
     for (auto value : values) {
         picker->addItem(to_qstring(label(value)));
     }
-    // Fusion's own menu-like drawing of the options ignores the style sheet and marks the current
-    // option so faintly on the dark palette that it cannot be told apart; the styled delegate
-    // draws it as the window's style sheet says.
+    // Fusion's own drawing of the options ignores the style sheet and marks the current one too
+    // faintly on the dark palette; the styled delegate follows the style sheet.
     picker->setItemDelegate(new QStyledItemDelegate(picker));
     // The drop-down shows whole labels even where the box itself is narrower.
     picker->view()->setMinimumWidth(picker->minimumSizeHint().width());

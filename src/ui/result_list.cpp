@@ -18,14 +18,13 @@ namespace {
 constexpr int list_height = 400;
 // However small the window, the list shows at least this many rows.
 constexpr int least_rows_shown = 5;
-// Rows made, or drawn, per idle moment: small enough to keep each moment well inside one frame.
+// Rows made or drawn per idle timer tick, few enough to keep each tick short.
 constexpr std::size_t rows_per_idle_batch = 20;
-// Rows drawn in the event that brings a list: more than the list area shows at once.
+// Rows drawn in the event that brings a list; more than the list area shows.
 constexpr std::size_t rows_drawn_at_once = 20;
 
-// The list area is 400 high wherever the window has room for the screen. In a window too short
-// for it (or under a status text that wraps), it gives up height rather than being cut off
-// under the status panel, so that its scroll bar still reaches every row.
+// At most list_height high; in a short window it shrinks rather than being cut off under the
+// status panel, so its scroll bar still reaches every row.
 class ListArea : public QScrollArea {
 public:
     explicit ListArea(QWidget* parent) : QScrollArea(parent) {
@@ -63,8 +62,7 @@ ResultList::ResultList(MessageSink send, QWidget* parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The area draws no focus of its own, so Tab would stop on it unseen. The rows' buttons
-    // still scroll it as the focus reaches them, and the wheel and the scroll bar still work.
+    // The area draws no focus, so Tab would stop on it unseen; the rows' buttons still scroll it.
     scroll_->setFocusPolicy(Qt::NoFocus);
     // The panel's own background shows through the list.
     scroll_->viewport()->setAutoFillBackground(false);
@@ -81,8 +79,7 @@ ResultList::ResultList(MessageSink send, QWidget* parent)
     // Keeps a short list at the top of the area.
     rows_layout_->addStretch(1);
     scroll_->setWidget(rows_widget_);
-    // setWidget makes the widget fill itself with the window's colour; below the last row and
-    // behind the closing line the panel's own background must show.
+    // setWidget turns on the widget's background fill; the panel's background should show.
     rows_widget_->setAutoFillBackground(false);
     draw_rest_ = new QTimer(this);
     draw_rest_->setInterval(0);
@@ -90,8 +87,8 @@ ResultList::ResultList(MessageSink send, QWidget* parent)
     prepare_rows_while_idle();
 }
 
-// Making all 200 row widgets takes about 40 ms. Doing it in small batches while the program waits
-// for the user spares the first scan result that cost.
+// Makes the row widgets in small batches while the program is idle, so the first scan result does
+// not wait for all of them.
 void ResultList::prepare_rows_while_idle() {
     auto* idle = new QTimer(this);
     idle->setInterval(0);
@@ -108,16 +105,14 @@ void ResultList::prepare_rows_while_idle() {
 void ResultList::draw_rows(std::size_t first, std::size_t end) {
     ensure_rows(end);
     {
-        // Qt lays out a widget's parent as soon as the widget is shown, and each row shown moves
-        // and resizes every row shown before it. With the layout paused, a batch is laid out
-        // once instead of once per row, so the work per batch no longer grows with the list.
+        // With the layout disabled, a batch is laid out once rather than once per row shown.
         const LayoutPause paused(*rows_layout_);
         for (std::size_t i = first; i < end; ++i) {
             rows_[i]->render(rows_to_draw_[i]);
             rows_[i]->setVisible(true);
         }
     }
-    // As Qt does on a show: a hidden list is laid out when it is shown.
+    // A hidden list is laid out when it is shown.
     if (rows_widget_->isVisible()) {
         rows_layout_->activate();
     }
@@ -179,8 +174,8 @@ void ResultList::render(const FileScanView& view) {
     const std::size_t first = new_list ? 0 : std::min(first_row_in_sight(), shown);
     const std::size_t end = std::min(shown, first + rows_drawn_at_once);
     draw_rows(first, end);
-    // The row the keyboard is on answers its key at once, wherever it is (Delete asks "Are you
-    // sure?" in it and moves the focus).
+    // The focused row is drawn at once too, so a Delete pressed from the keyboard asks "Are you
+    // sure?" and moves the focus at once.
     if (const std::optional<std::size_t> focused = row_with_focus(shown)) {
         draw_rows(*focused, *focused + 1);
     }
@@ -200,7 +195,7 @@ void ResultList::render(const FileScanView& view) {
     }
     more_items_->setVisible(view.more.has_value());
 
-    // The scroll position belongs to the list it was taken in; another list starts at the top.
+    // A new list starts at the top.
     if (drawn_list_ != view.list_number) {
         scroll_->verticalScrollBar()->setValue(0);
         drawn_list_ = view.list_number;

@@ -18,9 +18,8 @@ namespace vantory::ui {
 
 class ResultRow;
 
-// The framed, scrollable list of scanned entries: the rows, then the line that counts the rest.
-// Row widgets are created once and reused for every later list. A render draws the rows in
-// sight at once and the others over the following frames, so no event takes longer than one.
+// The framed, scrollable list of entries and the line that counts the rest. Row widgets are made
+// once and reused; a render draws the rows in sight at once and the rest in later idle batches.
 class ResultList : public PanelContainer {
     Q_OBJECT
 
@@ -32,7 +31,7 @@ public:
     // True while rows out of sight are still waiting to be drawn.
     bool drawing_rows() const { return next_row_to_draw_ < rows_to_draw_.size(); }
 
-    // True once every row widget exists; until then they are being made while the program idles.
+    // True once every row widget exists; until then they are made while the program is idle.
     bool rows_prepared() const { return rows_.size() >= max_list_rows; }
 
 private:

@@ -91,12 +91,11 @@ void ResultRow::render(const FileScanRow& row) {
     if (drawn_ == row) {
         return;
     }
-    // A row handed another entry with the same text acts on that other entry from now on, as
-    // drawn_ takes its system path below, though nothing it shows changes.
+    // Another entry with the same text changes nothing shown, but drawn_ takes its system path,
+    // which the buttons act on.
     const FileScanRow* before = drawn_.has_value() ? &*drawn_ : nullptr;
     set_panel_style(row.stripe);
     if (before == nullptr || before->text != row.text) {
-        // A long path is shortened in the middle; hovering shows it whole.
         label_->setText(to_qstring(row.text));
     }
     const bool built = row.actions == RowActions::ConfirmDelete && confirm_ == nullptr;
@@ -123,9 +122,8 @@ void ResultRow::keyPressEvent(QKeyEvent* event) {
 }
 
 void ResultRow::show_actions(RowActions actions) {
-    // A keyboard user who pressed Delete lands on Cancel, the safe answer, and one who answered
-    // lands back on Delete, instead of on the next row's buttons. The focus moves before the
-    // buttons that held it are hidden, so Qt never passes it on (and scrolls) by itself.
+    // Delete moves the focus to Cancel, the safe answer, and answering moves it back to Delete;
+    // it moves before its button is hidden, so Qt never passes it on (and scrolls) by itself.
     const bool focus_on_plain = go_to_folder_->hasFocus() || delete_->hasFocus();
     const bool focus_on_confirmation =
         confirm_ != nullptr && (confirm_->hasFocus() || cancel_->hasFocus());

@@ -13,7 +13,7 @@ namespace {
 std::mutex held_mutex;
 std::string held_messages;
 
-// One line, so the report stays a single "Error: ..." line.
+// So the report stays a single "Error: ..." line.
 std::string one_line(const QString& text) {
     return text.simplified().toStdString();
 }

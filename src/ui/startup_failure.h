@@ -4,9 +4,8 @@
 
 namespace vantory::ui {
 
-// While alive, turns a toolkit that cannot start (Qt reports it with qFatal, for instance when
-// there is no display) into "Error: {description}" on standard error and exit status 1, instead
-// of Qt's abort. Qt's messages during start-up are held back and become part of the description.
+// While alive, turns a qFatal from Qt (no display, say) into "Error: {description}" on standard
+// error and exit status 1 instead of an abort; Qt's earlier messages join the description.
 class StartupFailureReport {
 public:
     StartupFailureReport();

@@ -15,7 +15,7 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-// The base palette of the one dark theme. Every other shade in the window is derived from these.
+// The dark theme's base colours; the palette and the style sheet derive their shades from these.
 namespace theme {
 inline constexpr Rgb background{32, 34, 37};
 inline constexpr Rgb text{230, 230, 230}; // 0.9 of full intensity

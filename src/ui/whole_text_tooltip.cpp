@@ -12,9 +12,8 @@ namespace vantory::ui {
 
 namespace {
 
-// Qt shows a tooltip that looks like markup as rich text, and a name may hold anything, so the
-// text is escaped. Its spaces stay as they are; where one line would not fit on the screen it
-// is broken into lines that do, between words or, in a long path, anywhere.
+// Qt shows a tooltip that looks like markup as rich text, so the text is escaped, with its spaces
+// kept and its lines wrapped to the screen's width.
 QString tooltip_markup(const QString& text, const QPoint& at, const QWidget& owner) {
     const QScreen* shown_on = QGuiApplication::screenAt(at);
     if (shown_on == nullptr) {

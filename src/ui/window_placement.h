@@ -8,8 +8,8 @@ namespace vantory::ui {
 // The size the window opens at wherever the screen has room for it.
 inline constexpr QSize preferred_window_size{1024, 768};
 
-// Where the window opens in a screen's available area (the screen less its task bars): at the
-// preferred size where that fits, else as large as the area allows, centred in it.
+// Where the window opens in a screen's available area: centred, at the preferred size bounded by
+// the area.
 QRect opening_geometry(const QRect& available);
 
 } // namespace vantory::ui

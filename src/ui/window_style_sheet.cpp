@@ -26,8 +26,8 @@ QString window_style_sheet() {
     const QColor input = mix(theme::background, Rgb{0, 0, 0}, 0.25);
     const QColor input_border = mix(theme::background, theme::text, 0.25);
 
-    // The border shows only on the button that holds the keyboard focus (see button_kind); it
-    // belongs to the gap, so the label still sits `padding` from the edge.
+    // The border shows only on a keyboard-focused button (see button_kind); it is part of the
+    // gap, so the label still sits `padding` from the edge.
     QString sheet =
         QStringLiteral("QPushButton { border: 1px solid transparent; border-radius: 2px; "
                        "text-align: left; }\n"
@@ -42,7 +42,7 @@ QString window_style_sheet() {
                      .arg(padding - 1);
     }
 
-    // The one-pixel border belongs to the gap, so the text sits `padding` from the edge.
+    // The one-pixel border is part of the gap, so the text sits `padding` from the edge.
     sheet += QStringLiteral("QLineEdit { background-color: %1; color: %2; border: 1px solid %3; "
                             "border-radius: 2px; selection-background-color: %4; }\n"
                             "QLineEdit:focus { border-color: %4; }\n")
@@ -67,8 +67,8 @@ QString window_style_sheet() {
                  .arg(css(input), css(to_qcolor(theme::text)), css(input_border),
                       css(to_qcolor(theme::primary)), css(to_qcolor(theme::white)));
 
-    // Palette colours do not reach the children of a widget under a style sheet, so the panel
-    // text colour is given here, for every style a panel can carry.
+    // Palette colours do not reach the children of a widget under a style sheet, so each panel
+    // style's text colour is set here.
     for (PanelStyle style : {PanelStyle::Framed, PanelStyle::StripeLight, PanelStyle::StripeDark}) {
         sheet += QStringLiteral("*[panelStyle=\"%1\"] QLabel { color: %2; }\n")
                      .arg(static_cast<int>(style))

@@ -4,8 +4,8 @@
 
 namespace vantory::ui {
 
-// The button kinds and the text inputs, with hover, pressed and focus shades derived from the
-// base palette. Set once on the main window; folder dialogs keep the plain dark palette.
+// The main window's style sheet for buttons, inputs, pick lists and panel texts, with shades
+// derived from the theme; folder dialogs keep the plain dark palette.
 QString window_style_sheet();
 
 } // namespace vantory::ui

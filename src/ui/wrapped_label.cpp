@@ -60,7 +60,7 @@ QSize WrappedLabel::sizeHint() const {
 }
 
 QSize WrappedLabel::minimumSizeHint() const {
-    // Any width will do, since the text wraps anywhere; the height is the one for that width.
+    // The text wraps anywhere, so one character's width will do, at one line's height.
     const int width = fontMetrics().maxWidth() + margins().left() + margins().right();
     return {width, height_of(1)};
 }

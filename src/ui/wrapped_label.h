@@ -4,11 +4,8 @@
 
 namespace vantory::ui {
 
-// A plain-text label that wraps as wrapped_lines() does, so a long path with no space to break
-// at shows over several lines instead of being cut at the edge (QLabel breaks only between
-// words). It shows at most `most_lines` lines, so that a text of thousands of characters cannot
-// make it taller than the screen: the last holds the rest shortened in the middle, and hovering
-// then shows the whole text. Its height follows its width.
+// A plain-text label that also breaks inside words (QLabel breaks only between them), showing at
+// most `most_lines` lines, the last eliding the rest in the middle; hovering then shows it whole.
 class WrappedLabel : public QLabel {
     Q_OBJECT
 

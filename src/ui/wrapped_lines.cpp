@@ -15,9 +15,8 @@ struct LineSpan {
     qsizetype length = 0;
 };
 
-// Where each line begins in the text and how long it is. Stops once it holds `most` lines,
-// since a caller that shows no more needs no more (a path of thousands of characters is laid
-// out for each paint of the status).
+// Each line's start and length, stopping at `most` lines, since the status is laid out on every
+// paint.
 std::vector<LineSpan> line_spans(const QString& text, const QFont& font, int width,
                                  qsizetype most) {
     std::vector<LineSpan> spans;
