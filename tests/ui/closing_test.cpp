@@ -25,31 +25,6 @@ private slots:
 
 namespace {
 
-// Ends the program as the user would, from the main menu's Exit or by closing the window, and
-// waits for the shell to ask the event loop to end; false if it never does.
-[[nodiscard]] bool end_program(AppShell& shell, bool by_exit) {
-    MainWindow& window = shell.window();
-    if (!click(button(window, "Back to Main Menu"))) {
-        return false;
-    }
-    QPushButton* exit = button(window, "Exit");
-    if (exit == nullptr) {
-        return false;
-    }
-    // The program's own event loop ends on exit_requested just like this one.
-    QEventLoop loop;
-    QObject::connect(&shell, &AppShell::exit_requested, &loop, &QEventLoop::exit);
-    QTimer::singleShot(0, &loop, [&] {
-        if (by_exit) {
-            QTest::mouseClick(exit, Qt::LeftButton);
-        } else {
-            window.close();
-        }
-    });
-    QTimer::singleShot(vantory::testing::wait_deadline, &loop, [&] { loop.exit(-1); });
-    return loop.exec() == 0 && !window.isVisible();
-}
-
 void add_ending_rows() {
     QTest::addColumn<bool>("by_exit");
     QTest::newRow("Exit") << true;

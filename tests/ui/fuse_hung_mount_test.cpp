@@ -93,30 +93,6 @@ template <class Action> bool promptly(Action action) {
            click_promptly(button_in(row_ending_with(window, listed), "Yes, Delete"));
 }
 
-// Ends the program from the main menu's Exit or by closing the window, and waits for the shell
-// to ask the event loop to end; false if it never does.
-[[nodiscard]] bool end_program(AppShell& shell, bool by_exit) {
-    MainWindow& window = shell.window();
-    if (!click(button(window, "Back to Main Menu"))) {
-        return false;
-    }
-    QPushButton* exit = button(window, "Exit");
-    if (exit == nullptr) {
-        return false;
-    }
-    QEventLoop loop;
-    QObject::connect(&shell, &AppShell::exit_requested, &loop, &QEventLoop::exit);
-    QTimer::singleShot(0, &loop, [&] {
-        if (by_exit) {
-            QTest::mouseClick(exit, Qt::LeftButton);
-        } else {
-            window.close();
-        }
-    });
-    QTimer::singleShot(vantory::testing::wait_deadline, &loop, [&] { loop.exit(-1); });
-    return loop.exec() == 0 && !window.isVisible();
-}
-
 } // namespace
 
 #define SKIP_UNLESS_MOUNTED(tree)                                                                  \

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <QStyleHints>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
@@ -287,6 +289,29 @@ void wait_past_a_double_click() {
 
 QString status_text(const QWidget& window) {
     return find<QLabel>(window, "statusText")->text();
+}
+
+bool end_program(AppShell& shell, bool by_exit) {
+    MainWindow& window = shell.window();
+    if (!click(button(window, "Back to Main Menu"))) {
+        return false;
+    }
+    QPushButton* exit = button(window, "Exit");
+    if (exit == nullptr) {
+        return false;
+    }
+    // The program's own event loop ends on exit_requested just like this one.
+    QEventLoop loop;
+    QObject::connect(&shell, &AppShell::exit_requested, &loop, &QEventLoop::exit);
+    QTimer::singleShot(0, &loop, [&] {
+        if (by_exit) {
+            QTest::mouseClick(exit, Qt::LeftButton);
+        } else {
+            window.close();
+        }
+    });
+    QTimer::singleShot(vantory::testing::wait_deadline, &loop, [&] { loop.exit(-1); });
+    return loop.exec() == 0 && !window.isVisible();
 }
 
 void add_browse_field_rows() {

@@ -141,6 +141,10 @@ void retype(QLineEdit* input, const QString& text);
 
 QString status_text(const QWidget& window);
 
+// Ends the program as the user would, from the main menu's Exit or by closing the window, and
+// waits for the shell to ask the event loop to end; false if it never does.
+[[nodiscard]] bool end_program(AppShell& shell, bool by_exit);
+
 // Long enough that a press after it is no longer part of a double-click that started a scan.
 void wait_past_a_double_click();
 
