@@ -114,7 +114,7 @@ build_qt() {
   prefix=$(qt_prefix)
   [ -f "$prefix/.done" ] && return 0
   take_prebuilt "$prefix" && return 0
-  log "building Qt $version for Windows (about 20 minutes on 2 cores) into $prefix"
+  log "building Qt $version for Windows (10 to 20 minutes on 2 cores) into $prefix"
   local work=$cache/work/qt
   local src
   src=$(fetch_source "$work/src" qt6-base)
