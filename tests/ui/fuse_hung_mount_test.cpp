@@ -120,33 +120,32 @@ void FuseHungMountTest::a_scan_stuck_in_the_mount_stops_at_once_and_another_scan
     MountedTree tree(mounted_entries);
     SKIP_UNLESS_MOUNTED(tree);
     QVERIFY(make_file(tree.root() + "/local/c.txt", 10));
-    IsolatedHome home;
-    RecordingHandler handler;
-    auto shell = std::make_unique<AppShell>(handler);
-    MainWindow& window = shell->window();
+    ShellFixture fixture;
+    AppShell& shell = fixture.shell;
+    MainWindow& window = fixture.window();
     QVERIFY(show_and_wait(window));
     QVERIFY(click(button(window, "File & Scan")));
 
     QVERIFY(tree.mount.hang(hung, path.toStdString()));
     QVERIFY2(start_scan_promptly(window, tree.root() + "/mount"), "Start Scan froze the window");
     QVERIFY(tree.mount.wait_until_held(hung, path.toStdString()));
-    QVERIFY(shell->state().is_scanning);
+    QVERIFY(shell.state().is_scanning);
     wait_past_a_double_click();
     QVERIFY2(click_promptly(find<QPushButton>(window, "stopScanButton")),
              "Stop Scan waited for the stuck walk");
     QCOMPARE(status_text(window), QStringLiteral("Scan stopped."));
-    QVERIFY(!shell->state().is_scanning);
+    QVERIFY(!shell.state().is_scanning);
 
     QVERIFY2(start_scan_promptly(window, tree.root() + "/local"),
              "a new scan waited for the stuck walk");
-    QTRY_VERIFY(!shell->state().is_scanning);
+    QTRY_VERIFY(!shell.state().is_scanning);
     QCOMPARE(row_labels(window).size(), 1);
     QVERIFY(row_ending_with(window, listed_path(tree.root() + "/local", "c.txt")) != nullptr);
     const QString summary = status_text(window);
 
     // Once the mount answers, the stopped walk ends and its list is dropped.
     QVERIFY(tree.mount.release());
-    QTRY_COMPARE(shell->scans_in_flight(), std::size_t{0});
+    QTRY_COMPARE(shell.scans_in_flight(), std::size_t{0});
     QTest::qWait(200); // room for a late list to arrive
     QCOMPARE(status_text(window), summary);
     QCOMPARE(row_labels(window).size(), 1);
@@ -172,13 +171,12 @@ void FuseHungMountTest::a_folder_check_stuck_in_the_mount_leaves_the_window_answ
     MountedTree tree(mounted_entries);
     SKIP_UNLESS_MOUNTED(tree);
     QVERIFY(make_file(tree.root() + "/local/c.txt", 10));
-    IsolatedHome home;
-    RecordingHandler handler;
-    auto shell = std::make_unique<AppShell>(handler);
-    MainWindow& window = shell->window();
+    ShellFixture fixture;
+    AppShell& shell = fixture.shell;
+    MainWindow& window = fixture.window();
     QVERIFY(show_and_wait(window));
     QVERIFY(click(button(window, "File & Scan")));
-    QVERIFY(scan(*shell, tree.root() + "/local"));
+    QVERIFY(scan(shell, tree.root() + "/local"));
     const QString summary = status_text(window);
     const QStringList rows = row_labels(window);
 
@@ -198,8 +196,8 @@ void FuseHungMountTest::a_folder_check_stuck_in_the_mount_leaves_the_window_answ
     QVERIFY(tree.mount.release());
     QTest::qWait(200); // room for the late answer to arrive
     QCOMPARE(status_text(window), QStringLiteral("Scan stopped."));
-    QVERIFY(!shell->state().is_scanning);
-    QCOMPARE(shell->scans_in_flight(), std::size_t{0});
+    QVERIFY(!shell.state().is_scanning);
+    QCOMPARE(shell.scans_in_flight(), std::size_t{0});
     QCOMPARE(row_labels(window), rows);
 }
 
@@ -218,13 +216,12 @@ void FuseHungMountTest::a_removal_stuck_in_the_mount_holds_up_no_other_file() {
     QVERIFY(make_file(tree.root() + "/local/b.txt", 10));
     const QString stuck = tree.listed("mount/hung/a.txt");
     const QString free = tree.listed(other);
-    IsolatedHome home;
-    RecordingHandler handler;
-    auto shell = std::make_unique<AppShell>(handler);
-    MainWindow& window = shell->window();
+    ShellFixture fixture;
+    AppShell& shell = fixture.shell;
+    MainWindow& window = fixture.window();
     QVERIFY(show_and_wait(window));
     QVERIFY(click(button(window, "File & Scan")));
-    QVERIFY(scan(*shell, tree.root()));
+    QVERIFY(scan(shell, tree.root()));
 
     QVERIFY(tree.mount.hang(FuseCall::Unlink, "/hung/a.txt"));
     QVERIFY2(delete_promptly(window, stuck), "Yes, Delete waited for the removal");
