@@ -34,8 +34,9 @@ FileList::FileList(const std::vector<FileInfo>& entries) {
     *this = std::move(builder).finish();
 }
 
-FileList::FileList(std::shared_ptr<const scan_detail::FileRecords> records, ListTotals totals)
-    : records_(std::move(records)), totals_(totals) {
+FileList::FileList(std::shared_ptr<const scan_detail::FileRecords> records, ListTotals totals,
+                   UnlistedFolders unlisted)
+    : records_(std::move(records)), totals_(totals), unlisted_(unlisted) {
     order_.resize(records_->size());
     for (std::uint32_t i = 0; i < order_.size(); ++i) {
         order_[i] = i;
@@ -135,14 +136,14 @@ FileList FileListBuilder::finish() && {
     constexpr std::size_t records_freed_in_background = 100'000;
     if (records_->size() < records_freed_in_background) {
         return FileList(std::shared_ptr<const scan_detail::FileRecords>(std::move(records_)),
-                        totals_);
+                        totals_, unlisted_);
     }
     auto free_elsewhere = [](const scan_detail::FileRecords* records) {
         release_in_background([records] { delete records; });
     };
     return FileList(
         std::shared_ptr<const scan_detail::FileRecords>(records_.release(), free_elsewhere),
-        totals_);
+        totals_, unlisted_);
 }
 
 } // namespace vantory

@@ -2,6 +2,7 @@
 
 #include "platform/system_path.h"
 #include "scan/file_info.h"
+#include "scan/unlisted_folders.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +59,8 @@ public:
     std::vector<FileInfo> infos() const;
 
     ListTotals totals() const { return totals_; }
+    // The folders the scan recorded but did not list; deleting files leaves them as they are.
+    const UnlistedFolders& unlisted_folders() const { return unlisted_; }
 
     // The first entry with this text and system path.
     std::optional<std::size_t> find(std::string_view text,
@@ -85,11 +88,13 @@ public:
 
 private:
     friend class FileListBuilder;
-    FileList(std::shared_ptr<const scan_detail::FileRecords> records, ListTotals totals);
+    FileList(std::shared_ptr<const scan_detail::FileRecords> records, ListTotals totals,
+             UnlistedFolders unlisted);
 
     std::shared_ptr<const scan_detail::FileRecords> records_;
     std::vector<std::uint32_t> order_;
     ListTotals totals_;
+    UnlistedFolders unlisted_;
 };
 
 // Fills a list in the order the walk meets the entries. Every path text begins with the root's
@@ -106,11 +111,14 @@ public:
     // `exact_system` only where the text does not lead back to the entry (a repaired name).
     void append(std::string_view path, std::uint64_t size, bool is_dir, std::uint64_t modified,
                 const platform::SystemPath* exact_system = nullptr);
+    // A folder just appended is not listed, for `reason`.
+    void count_unlisted(UnlistedReason reason) { unlisted_.count(reason); }
     FileList finish() &&;
 
 private:
     std::unique_ptr<scan_detail::FileRecords> records_;
     ListTotals totals_;
+    UnlistedFolders unlisted_;
 };
 
 } // namespace vantory

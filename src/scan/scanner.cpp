@@ -39,9 +39,18 @@ struct ScanSession {
     }
 };
 
-// Whether a folder at `depth` is listed, tested on entering it; never between entries.
-bool may_enter(unsigned depth, const FileListBuilder& list) {
-    return depth <= max_listed_depth && list.size() <= soft_entry_limit;
+// Whether a folder at `depth` is listed, tested on entering it; never between entries. A folder
+// not listed is counted, with why.
+bool may_enter(unsigned depth, FileListBuilder& list) {
+    if (depth > max_listed_depth) {
+        list.count_unlisted(UnlistedReason::DepthLimit);
+        return false;
+    }
+    if (list.size() > soft_entry_limit) {
+        list.count_unlisted(UnlistedReason::EntryLimit);
+        return false;
+    }
+    return true;
 }
 
 // The path of the folder being listed, as text and as the system names it, in buffers shared by

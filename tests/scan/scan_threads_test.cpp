@@ -154,6 +154,32 @@ std::string first_difference(const FileList& expected, const FileList& actual) {
     return {};
 }
 
+// The folders of a list in walk order that were recorded but not listed, worked out from the
+// list alone: a folder at level six is too deep, and one at index i was entered, if at all, with
+// i + 1 records in the list.
+UnlistedFolders unlisted_in(const FileList& list, const std::string& root) {
+    UnlistedFolders unlisted;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].is_dir) {
+            continue;
+        }
+        const std::string_view below = list[i].path.substr(root.size());
+        const auto level = static_cast<unsigned>(std::count_if(
+            below.begin(), below.end(), [](char c) { return c == '/' || c == '\\'; }));
+        if (level > max_listed_depth) {
+            ++unlisted.depth_limit;
+        } else if (i + 1 > soft_entry_limit) {
+            ++unlisted.entry_limit;
+        }
+    }
+    return unlisted;
+}
+
+std::string unlisted_text(const UnlistedFolders& unlisted) {
+    return std::to_string(unlisted.entry_limit) + " past the entry limit, " +
+           std::to_string(unlisted.depth_limit) + " too deep";
+}
+
 // The differences of the walk on several numbers of threads from the walk on one, one line each:
 // in the list and in the progress it reports.
 std::string differences_from_serial(const std::string& root, const std::string& filter,
@@ -164,6 +190,11 @@ std::string differences_from_serial(const std::string& root, const std::string& 
     for (const unsigned threads : {1u, 2u, 3u, 8u}) {
         const Walked parallel = walk(root, filter, threads);
         std::string difference = first_difference(serial.list, parallel.list);
+        if (parallel.list.unlisted_folders() != serial.list.unlisted_folders()) {
+            difference +=
+                " folders not listed: " + unlisted_text(parallel.list.unlisted_folders()) +
+                ", not " + unlisted_text(serial.list.unlisted_folders());
+        }
         if (parallel.entries_read != serial.entries_read) {
             difference += " progress ends at " + std::to_string(parallel.entries_read) +
                           " entries read, not " + std::to_string(serial.entries_read);
@@ -189,6 +220,7 @@ TEST(ScanOnThreads, GivesTheSerialWalksListOnRandomTrees) {
         {{5, 3, 9'998, 3}, true},  // crossed deeper, near the end of the large folder
         {{6, 5, 10'005, 2}, true}, // crossed at the depth limit
     };
+    UnlistedFolders unlisted_seen; // over all cases, so that both reasons are met
     for (const Case& each : cases) {
         SCOPED_TRACE("seed " + std::to_string(each.shape.seed));
         TempTree tree;
@@ -197,11 +229,19 @@ TEST(ScanOnThreads, GivesTheSerialWalksListOnRandomTrees) {
             std::size_t serial_size = 0;
             EXPECT_EQ(differences_from_serial(tree.root_text(), filter, serial_size), "");
             EXPECT_GT(serial_size, made.folders().size() / 2);
+            const FileList serial = walk(tree.root_text(), filter, 0).list;
+            const UnlistedFolders unlisted = serial.unlisted_folders();
+            EXPECT_EQ(unlisted_text(unlisted),
+                      unlisted_text(unlisted_in(serial, tree.root_text())));
+            unlisted_seen.entry_limit += unlisted.entry_limit;
+            unlisted_seen.depth_limit += unlisted.depth_limit;
             if (filter == "*") {
                 EXPECT_EQ(serial_size > soft_entry_limit, each.reaches_limit) << serial_size;
             }
         }
     }
+    EXPECT_GT(unlisted_seen.entry_limit, 0u);
+    EXPECT_GT(unlisted_seen.depth_limit, 0u);
 }
 
 TEST(ScanOnThreads, MissingRootGivesTheSameEmptyList) {
