@@ -6,6 +6,7 @@
 
 #include "platform/system_path.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,7 +19,18 @@ struct EntryMetadata {
     bool is_dir = false;
     std::uint64_t size = 0;     // bytes
     std::uint64_t modified = 0; // whole seconds since the Unix epoch; 0 before 1970
+    std::uint64_t device = 0;   // the file system it lies on, where the system says (else 0)
 };
+
+// Why a folder could not be opened for listing.
+enum class OpenFailure {
+    None,
+    Unreadable,  // missing, access denied, not a folder, a name too long: nothing to list
+    ProcessLimit // out of descriptors or memory: the folder may open once others are closed
+};
+
+// How many files the process may hold open at once, as far as the system sets a limit.
+std::size_t open_file_limit();
 
 // A folder opened for listing. Movable, not copyable; closes the listing on destruction.
 class FolderListing {
@@ -33,6 +45,14 @@ public:
     ~FolderListing();
 
     bool is_open() const;
+    // Why the listing is not open; None when it is.
+    OpenFailure failure() const { return failure_; }
+
+    // Whether the open folder lies on a file system that describes processes or the kernel
+    // (proc, sysfs, devtmpfs and their kind) rather than holding files.
+    bool on_kernel_file_system() const;
+    // The file system the open folder lies on, as EntryMetadata::device gives it.
+    std::uint64_t device() const;
 
     // Moves to the next entry, skipping "." and "..". False at the end of the listing, and also
     // when the listing reports an error: that ends the folder's listing, so the walk never loops.
@@ -56,8 +76,13 @@ public:
     // access denied, the entry vanished).
     bool read_metadata(EntryMetadata& metadata) const;
 
-    // Opens the current entry (a folder, by its path, following links) for listing.
+    // Opens the current entry (a folder, following links) for listing.
     FolderListing open_entry() const;
+
+    // Opens the folder `name` (as append_system_name gives it) of this folder for listing,
+    // relative to this one, so the length of the whole path never matters on POSIX. Safe to call
+    // from several threads at once, and while one other thread moves through the listing.
+    FolderListing open_child(const platform::SystemPath& name) const;
 
     // The current entry's metadata when the listing itself already holds it (on Windows the find
     // data of an entry that is not a link); false when it has to be read by name.
@@ -73,6 +98,7 @@ private:
     // file; none once the listing is closed or could not be opened.
     struct State;
     std::unique_ptr<State> state_;
+    OpenFailure failure_ = OpenFailure::None;
 #ifndef _WIN32
     explicit FolderListing(int fd);
 #endif

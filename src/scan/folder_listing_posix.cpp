@@ -2,12 +2,19 @@
 #include "scan/folder_listing.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 namespace vantory::scan_detail {
 
@@ -15,6 +22,19 @@ namespace {
 
 // O_DIRECTORY makes opening anything but a folder (after following links) fail here already.
 constexpr int open_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+
+// Whether an open that failed with `error` may succeed once the process holds less.
+OpenFailure failure_of(int error) {
+    switch (error) {
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case EAGAIN:
+        return OpenFailure::ProcessLimit;
+    default:
+        return OpenFailure::Unreadable;
+    }
+}
 
 } // namespace
 
@@ -67,9 +87,11 @@ FolderListing::FolderListing(const platform::SystemPath& path)
     : FolderListing(path.empty() ? -1 : ::open(path.c_str(), open_flags)) {}
 
 FolderListing::FolderListing(int fd) {
-    if (fd >= 0) {
-        state_ = std::make_unique<State>(fd);
+    if (fd < 0) {
+        failure_ = failure_of(errno);
+        return;
     }
+    state_ = std::make_unique<State>(fd);
 }
 
 #else
@@ -94,10 +116,12 @@ FolderListing::FolderListing(const platform::SystemPath& path)
 
 FolderListing::FolderListing(int fd) {
     if (fd < 0) {
+        failure_ = failure_of(errno);
         return;
     }
     DIR* dir = ::fdopendir(fd);
     if (dir == nullptr) {
+        failure_ = failure_of(errno);
         ::close(fd);
         return;
     }
@@ -164,10 +188,94 @@ bool read_metadata_at(int folder, const char* name, EntryMetadata& metadata) {
     metadata.size = metadata.is_dir ? 0 : static_cast<std::uint64_t>(st.st_size);
     // tv_sec is the floor of the time, so any time before the epoch has tv_sec < 0.
     metadata.modified = st.st_mtim.tv_sec < 0 ? 0 : static_cast<std::uint64_t>(st.st_mtim.tv_sec);
+    metadata.device = static_cast<std::uint64_t>(st.st_dev);
     return true;
 }
 
+#ifdef __linux__
+// The type of file system mounted from `device`, as /proc/self/mountinfo names it; empty when
+// it does not say.
+std::string mounted_type(dev_t device) {
+    std::FILE* mounts = std::fopen("/proc/self/mountinfo", "re");
+    if (mounts == nullptr) {
+        return {};
+    }
+    std::string type;
+    char line[4096];
+    while (type.empty() && std::fgets(line, sizeof line, mounts) != nullptr) {
+        unsigned major_number = 0;
+        unsigned minor_number = 0;
+        // "id parent major:minor root mount-point options [optional fields] - type source ..."
+        if (std::sscanf(line, "%*u %*u %u:%u", &major_number, &minor_number) != 2 ||
+            makedev(major_number, minor_number) != device) {
+            continue;
+        }
+        const char* separator = std::strstr(line, " - ");
+        char found[64];
+        if (separator != nullptr && std::sscanf(separator + 3, "%63s", found) == 1) {
+            type = found;
+        }
+    }
+    std::fclose(mounts);
+    return type;
+}
+
+// File systems whose folders describe processes, devices or the kernel, by their statfs type.
+bool is_kernel_file_system_type(long type) {
+    switch (static_cast<unsigned long>(type)) {
+    case 0x9fa0:     // proc
+    case 0x62656572: // sysfs
+    case 0x1cd1:     // devpts
+    case 0x27e0eb:   // cgroup
+    case 0x63677270: // cgroup2
+    case 0x64626720: // debugfs
+    case 0x74726163: // tracefs
+    case 0x73636673: // securityfs
+    case 0xcafe4a11: // bpf
+    case 0x6165676c: // pstore
+    case 0x62656570: // configfs
+    case 0x19800202: // mqueue
+    case 0x958458f6: // hugetlbfs
+        return true;
+    default:
+        return false;
+    }
+}
+#endif
+
 } // namespace
+
+std::size_t open_file_limit() {
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::size_t{1} << 20;
+    }
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+bool FolderListing::on_kernel_file_system() const {
+#ifdef __linux__
+    struct statfs about;
+    if (::fstatfs(state_->fd, &about) != 0) {
+        return false;
+    }
+    if (is_kernel_file_system_type(about.f_type)) {
+        return true;
+    }
+    // devtmpfs reports itself as tmpfs; only the mount table tells them apart.
+    constexpr long tmpfs_type = 0x01021994;
+    struct stat st;
+    return about.f_type == tmpfs_type && ::fstat(state_->fd, &st) == 0 &&
+           mounted_type(st.st_dev) == "devtmpfs";
+#else
+    return false;
+#endif
+}
+
+std::uint64_t FolderListing::device() const {
+    struct stat st;
+    return ::fstat(state_->fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_dev) : 0;
+}
 
 bool FolderListing::read_metadata(EntryMetadata& metadata) const {
     return read_metadata_at(state_->fd, state_->name, metadata);
@@ -184,6 +292,10 @@ bool FolderListing::read_metadata_of(const platform::SystemPath& name,
 
 FolderListing FolderListing::open_entry() const {
     return FolderListing(::openat(state_->fd, state_->name, open_flags));
+}
+
+FolderListing FolderListing::open_child(const platform::SystemPath& name) const {
+    return FolderListing(::openat(state_->fd, name.c_str(), open_flags));
 }
 
 } // namespace vantory::scan_detail

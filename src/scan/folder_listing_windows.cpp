@@ -61,6 +61,7 @@ FolderListing::FolderListing(const platform::SystemPath& path) : state_(std::mak
     state_->folder = platform::verbatim_path(path);
     // "\\?\C:" joined with "*" would list the volume's root folder, which it does not name.
     if (state_->folder.empty() || platform::names_a_device(state_->folder)) {
+        failure_ = OpenFailure::Unreadable;
         state_.reset();
         return;
     }
@@ -70,6 +71,17 @@ FolderListing::FolderListing(const platform::SystemPath& path) : state_(std::mak
     state_->find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &state_->data,
                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (state_->find == INVALID_HANDLE_VALUE) {
+        switch (::GetLastError()) {
+        case ERROR_TOO_MANY_OPEN_FILES:
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+        case ERROR_NO_SYSTEM_RESOURCES:
+            failure_ = OpenFailure::ProcessLimit;
+            break;
+        default:
+            failure_ = OpenFailure::Unreadable;
+            break;
+        }
         state_.reset();
         return;
     }
@@ -185,6 +197,26 @@ bool FolderListing::read_metadata_of(const platform::SystemPath& name,
 
 FolderListing FolderListing::open_entry() const {
     return FolderListing(state_->entry_path);
+}
+
+// Verbatim paths reach 32,767 characters, so a folder is opened by its whole path.
+FolderListing FolderListing::open_child(const platform::SystemPath& name) const {
+    std::wstring path = state_->folder;
+    platform::append_separator_if_needed(path);
+    path += name;
+    return FolderListing(path);
+}
+
+std::size_t open_file_limit() {
+    return std::size_t{1} << 24; // a process's handles are bounded by memory only
+}
+
+bool FolderListing::on_kernel_file_system() const {
+    return false; // Windows has no file systems of that kind
+}
+
+std::uint64_t FolderListing::device() const {
+    return 0;
 }
 
 } // namespace vantory::scan_detail

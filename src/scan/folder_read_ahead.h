@@ -4,13 +4,15 @@
 // Helper threads list folders in batches of entries, read the entries' metadata, and queue the
 // subfolders they find; the walk asks for each folder's batches in listing order and, when what
 // it needs is not read yet, reads it itself rather than wait for a helper that has not begun.
-// Read-ahead is bounded, so work the walk never uses stays small.
+// Read-ahead is bounded, so work the walk never uses stays small. Helpers are started only while
+// there is work waiting that nobody has begun, and end when there is none for a while.
 
 #include "platform/system_path.h"
 #include "scan/folder_listing.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -51,13 +53,30 @@ struct ReadBatch {
     }
 };
 
+// Starts `body` on a thread of its own that is not waited for; false when no thread could be
+// started (the system's limit on threads or processes, or no memory for its stack).
+using HelperStarter = std::function<bool(std::function<void()> body)>;
+bool start_detached_thread(std::function<void()> body);
+
+struct ReadAheadOptions {
+    std::string filter;                // files are matched against it
+    unsigned max_depth = 0;            // folders deeper than this below the root are never listed
+    unsigned most_helpers = 0;         // helper threads running at once, at most, while reads keep
+                                       // processors busy
+    unsigned most_helpers_waiting = 0; // the same once reads have waited on the storage
+    int walk_core = -1;                // the processor the walk is held on, which helpers keep off
+    // Folders on another file system than their parent's that turns out to describe processes
+    // or the kernel are not listed.
+    bool skip_kernel_file_systems = true;
+    HelperStarter start_helper = start_detached_thread;
+};
+
 class FolderReadAhead {
 public:
-    // Starts `helpers` threads reading below `root`; folders deeper than `max_depth` below it
-    // are never listed. Files are matched against `filter`.
-    // The helpers keep off processor `walk_core` (-1: none), the one the walk is held on.
-    FolderReadAhead(const platform::SystemPath& root, std::string filter, unsigned max_depth,
-                    unsigned helpers, int walk_core);
+    // Reads below `root`, opened as `opened_root` (not open: nothing to list), with as many
+    // helpers as the work wants, up to the options' limits.
+    FolderReadAhead(const platform::SystemPath& root, FolderListing opened_root,
+                    ReadAheadOptions options);
     // Tells the helpers to end and does not wait for them: one blocked in a system call on a
     // hung mount ends when the call returns, and owns everything it touches until then.
     ~FolderReadAhead();
@@ -72,9 +91,19 @@ public:
     std::unique_ptr<ReadBatch> next_batch(const std::shared_ptr<ReadAheadFolder>& folder,
                                           const std::stop_token& stop);
 
+    // The walk is done with `folder`, which next_batch has ended: its listing may be closed.
+    void leave(const std::shared_ptr<ReadAheadFolder>& folder);
+
+    // Whether `folder`, which next_batch has ended, was left unlisted for lying on a file
+    // system that describes processes or the kernel.
+    bool on_kernel_file_system(const ReadAheadFolder& folder);
+
     // The walk enters no folder from now on: what is read ahead of folders not yet entered is
     // dropped, and only entered folders are read further.
     void stop_entering_folders();
+
+    // Helper threads started so far, for tests and measurements.
+    unsigned helpers_started() const;
 
     // What the walk and the helpers share; only folder_read_ahead.cpp knows it.
     struct Shared;

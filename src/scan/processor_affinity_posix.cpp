@@ -34,7 +34,24 @@ int current_core() {
 #endif
 }
 
-void keep_this_thread_off(int core) {
+CoreMask this_thread_cores() {
+    CoreMask mask;
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof(allowed), &allowed) != 0) {
+        return mask;
+    }
+    for (std::size_t cpu = 0; cpu < mask.bits.size() * 64 && cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            mask.bits[cpu / 64] |= std::uint64_t{1} << (cpu % 64);
+        }
+    }
+#endif
+    return mask;
+}
+
+void keep_this_thread_off(int core, const CoreMask& allowed_cores) {
 #ifdef __linux__
     if (core < 0 || core >= CPU_SETSIZE) {
         return;
@@ -42,8 +59,12 @@ void keep_this_thread_off(int core) {
     const auto bit = static_cast<std::size_t>(core);
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof(allowed), &allowed) != 0 || !CPU_ISSET(bit, &allowed) ||
-        CPU_COUNT(&allowed) < 2) {
+    for (std::size_t cpu = 0; cpu < allowed_cores.bits.size() * 64 && cpu < CPU_SETSIZE; ++cpu) {
+        if ((allowed_cores.bits[cpu / 64] >> (cpu % 64) & 1U) != 0) {
+            CPU_SET(cpu, &allowed);
+        }
+    }
+    if (!CPU_ISSET(bit, &allowed) || CPU_COUNT(&allowed) < 2) {
         return;
     }
     CPU_CLR(bit, &allowed);
@@ -51,6 +72,7 @@ void keep_this_thread_off(int core) {
     ::sched_setaffinity(0, sizeof(allowed), &allowed);
 #else
     static_cast<void>(core);
+    static_cast<void>(allowed_cores);
 #endif
 }
 

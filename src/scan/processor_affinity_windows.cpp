@@ -35,8 +35,14 @@ int current_core() {
     return static_cast<int>(GetCurrentProcessorNumber());
 }
 
-void keep_this_thread_off(int core) {
-    const DWORD_PTR mask = process_affinity();
+CoreMask this_thread_cores() {
+    CoreMask mask;
+    mask.bits[0] = process_affinity();
+    return mask;
+}
+
+void keep_this_thread_off(int core, const CoreMask& allowed) {
+    const auto mask = static_cast<DWORD_PTR>(allowed.bits[0]);
     if (core < 0 || core >= mask_bits || std::bitset<mask_bits>(mask).count() < 2) {
         return;
     }

@@ -6,6 +6,7 @@
 #include "scan/name_filter.h"
 #include "scan/processor_affinity.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vantory {
@@ -23,6 +24,9 @@ struct ScanSession {
     FileListBuilder& list;
     const std::stop_token& stop;
     ScanProgress* progress;
+    // Below a root on an ordinary file system, folders on proc, sysfs and their kind are
+    // recorded but not listed: what they hold names the scanning process or the kernel.
+    bool skip_kernel_file_systems = true;
     std::size_t entries_read = 0;
 
     void entering(std::string_view folder) const {
@@ -88,8 +92,22 @@ struct WalkPath {
     }
 };
 
-// Lists one open folder whose paths are in `path`.
-void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, ScanSession& walk) {
+// Whether a folder just opened is left unlisted for lying on a file system that describes the
+// system rather than holding files. Only a folder on another file system than its parent's is
+// asked, so a walk that stays on one asks nothing.
+bool skips_kernel_folder(const FolderListing& child, std::uint64_t device,
+                         std::uint64_t parent_device, ScanSession& walk) {
+    if (!walk.skip_kernel_file_systems || device == parent_device ||
+        !child.on_kernel_file_system()) {
+        return false;
+    }
+    walk.list.count_unlisted(UnlistedReason::KernelFileSystem);
+    return true;
+}
+
+// Lists one open folder whose paths are in `path`, on the file system `device`.
+void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, std::uint64_t device,
+                 ScanSession& walk) {
     const WalkPath::Folder folder = path.enter();
     bool name_is_text = true;
     auto record = [&](std::uint64_t size, bool is_dir, std::uint64_t modified) {
@@ -111,9 +129,9 @@ void list_folder(FolderListing& listing, WalkPath& path, unsigned depth, ScanSes
             record(0, true, metadata.modified);
             if (may_enter(depth + 1, walk.list)) {
                 FolderListing child = listing.open_entry();
-                if (child.is_open()) {
+                if (child.is_open() && !skips_kernel_folder(child, metadata.device, device, walk)) {
                     path.repaired_names += name_is_text ? 0 : 1;
-                    list_folder(child, path, depth + 1, walk);
+                    list_folder(child, path, depth + 1, metadata.device, walk);
                     path.repaired_names -= name_is_text ? 0 : 1;
                 }
             }
@@ -166,6 +184,7 @@ public:
                 }
             }
         }
+        reader_.leave(folder);
         path_.leave(entered);
     }
 
@@ -183,6 +202,9 @@ private:
         path_.repaired_names += repaired;
         list_folder(entry.folder, depth);
         path_.repaired_names -= repaired;
+        if (reader_.on_kernel_file_system(*entry.folder)) {
+            session_.list.count_unlisted(UnlistedReason::KernelFileSystem);
+        }
         entry.folder.reset(); // what was read of it is no longer needed
     }
 
@@ -194,20 +216,29 @@ private:
 
 } // namespace
 
-unsigned default_scan_threads() {
+WalkThreads default_walk_threads() {
     const unsigned cores = scan_detail::usable_cores();
-    return cores > 1 ? cores : 0;
+    return WalkThreads{cores - 1, std::max(cores - 1, helpers_waiting_on_storage), {}};
 }
 
 Result<FileList> scan_directory(const std::string& root, const std::string& filter,
                                 std::stop_token stop, ScanProgress* progress) {
-    return scan_directory_on_threads(root, filter, default_scan_threads(), std::move(stop),
-                                     progress);
+    return scan_directory_with(root, filter, default_walk_threads(), std::move(stop), progress);
 }
 
 Result<FileList> scan_directory_on_threads(const std::string& root, const std::string& filter,
                                            unsigned threads, std::stop_token stop,
                                            ScanProgress* progress) {
+    if (threads == 0) {
+        return scan_directory_with(root, filter, std::nullopt, std::move(stop), progress);
+    }
+    return scan_directory_with(root, filter, WalkThreads{threads - 1, threads - 1, {}},
+                               std::move(stop), progress);
+}
+
+Result<FileList> scan_directory_with(const std::string& root, const std::string& filter,
+                                     const std::optional<WalkThreads>& threads,
+                                     std::stop_token stop, ScanProgress* progress) {
     WalkPath path{root, platform::system_path_from_text(root)};
     FileListBuilder list(root, path.system);
     if (stop.stop_requested()) {
@@ -216,18 +247,29 @@ Result<FileList> scan_directory_on_threads(const std::string& root, const std::s
     path.text.reserve(root.size() + 256);
     path.system.reserve(path.system.size() + 256);
     ScanSession session{filter, list, stop, progress};
-    if (threads == 0) {
-        FolderListing listing(path.system);
-        if (!listing.is_open()) {
-            // Missing, not a folder, access denied: nothing recorded, nothing reported.
-            return std::move(list).finish();
-        }
-        list_folder(listing, path, 0, session);
+    FolderListing listing(path.system);
+    if (!listing.is_open()) {
+        // Missing, not a folder, access denied: nothing recorded, nothing reported.
         return std::move(list).finish();
     }
-    // A root that cannot be listed gives no batch, so nothing is recorded, as above.
+    session.skip_kernel_file_systems = !listing.on_kernel_file_system();
+    if (!threads) {
+        const std::uint64_t device = listing.device();
+        list_folder(listing, path, 0, device, session);
+        return std::move(list).finish();
+    }
     const int walk_core = scan_detail::current_core();
-    FolderReadAhead reader(path.system, filter, max_listed_depth, threads - 1, walk_core);
+    scan_detail::ReadAheadOptions options{filter,
+                                          max_listed_depth,
+                                          threads->most_helpers,
+                                          threads->most_helpers_waiting,
+                                          walk_core,
+                                          session.skip_kernel_file_systems,
+                                          scan_detail::start_detached_thread};
+    if (threads->start_helper) {
+        options.start_helper = threads->start_helper;
+    }
+    FolderReadAhead reader(path.system, std::move(listing), std::move(options));
     const scan_detail::ThreadHeldOnCore held(walk_core);
     ReadAheadWalk(reader, path, session).list_folder(reader.root(), 0);
     return std::move(list).finish();

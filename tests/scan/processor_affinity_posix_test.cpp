@@ -53,11 +53,11 @@ TEST(ProcessorAffinity, ScanThreadsFollowTheProcessorsAllowed) {
     }
     on_thread_allowed({allowed[0]}, [] {
         EXPECT_EQ(usable_cores(), 1u);
-        EXPECT_EQ(default_scan_threads(), 0u); // the walk alone
+        EXPECT_EQ(default_walk_threads().most_helpers, 0u); // the walk alone
     });
     on_thread_allowed({allowed[0], allowed[1]}, [] {
         EXPECT_EQ(usable_cores(), 2u);
-        EXPECT_EQ(default_scan_threads(), 2u);
+        EXPECT_EQ(default_walk_threads().most_helpers, 1u);
     });
 }
 
@@ -81,10 +81,27 @@ TEST(ProcessorAffinity, KeepingOffAProcessorNeverLeavesAThreadNone) {
     };
     for (const Case& each : cases) {
         on_thread_allowed(each.before, [&] {
-            keep_this_thread_off(each.off);
+            keep_this_thread_off(each.off, this_thread_cores());
             EXPECT_EQ(allowed_processors(), each.after) << "off " << each.off;
         });
     }
+}
+
+TEST(ProcessorAffinity, AThreadStartedDuringAHoldIsGivenTheProcessorsTakenBefore) {
+    const std::vector<int> allowed = allowed_processors();
+    if (allowed.size() < 3) {
+        GTEST_SKIP() << "needs three processors to choose from";
+    }
+    on_thread_allowed({allowed[0], allowed[1], allowed[2]}, [&] {
+        const CoreMask before = this_thread_cores();
+        const ThreadHeldOnCore hold(allowed[0]);
+        std::vector<int> started_on;
+        std::thread([&] {
+            keep_this_thread_off(allowed[0], before);
+            started_on = allowed_processors();
+        }).join();
+        EXPECT_EQ(started_on, (std::vector<int>{allowed[1], allowed[2]}));
+    });
 }
 
 TEST(ProcessorAffinity, AHoldKeepsTheThreadOnOneProcessorAndThenGivesTheRestBack) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace vantory::testing {
 
@@ -98,6 +99,29 @@ std::vector<FileInfo> scan(const std::string& root, const std::string& filter,
     auto result = scan_directory(root, filter, std::move(stop));
     EXPECT_TRUE(result.ok());
     return result.ok() ? result.value().infos() : std::vector<FileInfo>{};
+}
+
+// Where two lists first differ, in words; empty when they hold the same entries in the same
+// order (text, size, kind, time and system path).
+std::string first_difference(const FileList& expected, const FileList& actual) {
+    const std::size_t common = std::min(expected.size(), actual.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (!(expected.info(i) == actual.info(i))) {
+            return "entry " + std::to_string(i) + ": expected " + expected.info(i).path +
+                   ", found " + actual.info(i).path;
+        }
+    }
+    if (expected.size() != actual.size()) {
+        std::ostringstream text;
+        text << expected.size() << " entries expected, " << actual.size() << " found";
+        if (common < actual.size()) {
+            text << "; the first extra is " << actual.info(common).path;
+        } else {
+            text << "; the first missing is " << expected.info(common).path;
+        }
+        return text.str();
+    }
+    return {};
 }
 
 const FileInfo* find_path(const std::vector<FileInfo>& list, const std::string& path) {

@@ -4,6 +4,7 @@
 // the scanning rules step by step (by path, following links, in the listing's order).
 
 #include "scan/file_info.h"
+#include "scan/file_list.h"
 
 #include <stop_token>
 #include <string>
@@ -25,6 +26,10 @@ std::vector<std::string> paths_of(const std::vector<FileInfo>& list);
 // The scanner's list for `root`; a failed scan is a test failure and gives an empty list.
 std::vector<FileInfo> scan(const std::string& root, const std::string& filter = "*",
                            std::stop_token stop = {});
+
+// Where two lists first differ, in words; empty when they hold the same entries in the same
+// order (text, size, kind, time and system path).
+std::string first_difference(const FileList& expected, const FileList& actual);
 
 // The entry of `list` whose path text is `path`, or nullptr.
 const FileInfo* find_path(const std::vector<FileInfo>& list, const std::string& path);

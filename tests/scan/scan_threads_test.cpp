@@ -2,6 +2,7 @@
 // one thread: on random trees, around the soft limit, with links and with unreadable folders.
 
 #include "scan/scanner.h"
+#include "scan_test_support.h"
 #include "support/links.h"
 #include "support/temp_tree.h"
 
@@ -22,6 +23,7 @@ namespace vantory {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::first_difference;
 using testing::make_empty_files;
 using testing::TempTree;
 
@@ -129,29 +131,6 @@ Walked walk(const std::string& root, const std::string& filter, unsigned threads
     ScanProgress progress;
     Result<FileList> found = scan_directory_on_threads(root, filter, threads, {}, &progress);
     return {found.ok() ? std::move(found.value()) : FileList{}, progress.snapshot().entries};
-}
-
-// Where two lists first differ, in words; empty when they hold the same entries in the same
-// order (text, size, kind, time and system path).
-std::string first_difference(const FileList& expected, const FileList& actual) {
-    const std::size_t common = std::min(expected.size(), actual.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (!(expected.info(i) == actual.info(i))) {
-            return "entry " + std::to_string(i) + ": expected " + expected.info(i).path +
-                   ", found " + actual.info(i).path;
-        }
-    }
-    if (expected.size() != actual.size()) {
-        std::ostringstream text;
-        text << expected.size() << " entries expected, " << actual.size() << " found";
-        if (common < actual.size()) {
-            text << "; the first extra is " << actual.info(common).path;
-        } else {
-            text << "; the first missing is " << expected.info(common).path;
-        }
-        return text.str();
-    }
-    return {};
 }
 
 // The folders of a list in walk order that were recorded but not listed, worked out from the
