@@ -2,6 +2,8 @@
 // the name filter. Goals (these run on the user-interface thread): by name under 15 ms, by size
 // or date under 2 ms.
 
+#include "scan/file_records.h"
+#include "scan/folder_totals.h"
 #include "scan/name_filter.h"
 #include "scan/ordering.h"
 #include "scan/size_text.h"
@@ -194,6 +196,40 @@ BENCHMARK(BM_BytesPerEntryBeyondThePathText)
     ->Arg(2'000'000)
     ->ArgName("entries")
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// What making the folder totals adds to the end of a scan, on the walk's thread: one pass over
+// the records in walk order. A tree of folders three deep, ten files in each folder.
+void BM_FolderTotals(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const std::string root = "/home/user";
+    scan_detail::FileRecords records(root, platform::system_path_from_text(root));
+    std::string path;
+    for (std::size_t i = 0; records.size() < count; ++i) {
+        const std::string folder = root + "/a" + std::to_string(i / 100) + "/b" +
+                                   std::to_string(i / 10 % 10) + "/c" + std::to_string(i % 10);
+        if (i % 100 == 0) {
+            records.append(root + "/a" + std::to_string(i / 100), 0, true, 0, nullptr);
+        }
+        if (i % 10 == 0) {
+            records.append(folder.substr(0, folder.rfind('/')), 0, true, 0, nullptr);
+        }
+        records.append(folder, 0, true, 0, nullptr);
+        for (int file = 0; file < 10; ++file) {
+            path = folder + "/file" + std::to_string(file) + ".dat";
+            records.append(path, i * 4099 + static_cast<std::size_t>(file), false, 0, nullptr);
+        }
+    }
+    for (auto _ : state) {
+        const scan_detail::FolderTotals totals(records, {});
+        benchmark::DoNotOptimize(totals.folders().data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
+}
+BENCHMARK(BM_FolderTotals)
+    ->Arg(10'000)
+    ->Arg(2'000'000)
+    ->ArgName("entries")
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 ; Vantory's installer for Windows, built on Linux with NSIS (makensis):
 ;   makensis -DVERSION=2.5.0 -DPUBLISHER=... -DEXE=path/vantory.exe -DICON=path/vantory.ico
-;            -DOUTFILE=path/vantory-setup-x64.exe installer.nsi
+;            -DOUTFILE=path/vantory-setup-x64.exe -DLICENSES=path installer.nsi
+; where LICENSES is the folder holding LICENSE.txt, NOTICE.txt and licenses/*.txt.
 ; A per-user install that needs no administrator: the program goes to
 ; %LOCALAPPDATA%\Programs\Vantory, a shortcut to the Start menu and an entry to the user's
 ; installed-apps list. The uninstaller removes exactly those; the user's settings
@@ -51,6 +52,11 @@ FunctionEnd
 Section
   SetOutPath "$INSTDIR"
   File "/oname=vantory.exe" "${EXE}"
+  File "${LICENSES}/LICENSE.txt"
+  File "${LICENSES}/NOTICE.txt"
+  SetOutPath "$INSTDIR\licenses"
+  File "${LICENSES}/licenses/*.txt"
+  SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\Vantory.lnk" "$INSTDIR\vantory.exe" "" "$INSTDIR\vantory.exe" 0
 
@@ -71,6 +77,14 @@ SectionEnd
 Section "Uninstall"
   Delete "$INSTDIR\vantory.exe"
   Delete "$INSTDIR\uninstall.exe"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\NOTICE.txt"
+  Delete "$INSTDIR\licenses\Qt.txt"
+  Delete "$INSTDIR\licenses\ICU.txt"
+  Delete "$INSTDIR\licenses\nlohmann-json.txt"
+  Delete "$INSTDIR\licenses\LGPL-3.txt"
+  Delete "$INSTDIR\licenses\GPL-3.txt"
+  RMDir "$INSTDIR\licenses"
   ; Only when empty: a file the user put there is not the uninstaller's to remove.
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\Vantory.lnk"

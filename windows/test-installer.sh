@@ -44,7 +44,8 @@ settings_sum=$(sha256sum <"$settings")
 
 echo "installing with $(basename "$setup") /S"
 wine "$setup" /S </dev/null || fail "the installer exited with status $?"
-for file in vantory.exe uninstall.exe; do
+for file in vantory.exe uninstall.exe LICENSE.txt NOTICE.txt licenses/Qt.txt licenses/ICU.txt \
+  licenses/nlohmann-json.txt licenses/LGPL-3.txt licenses/GPL-3.txt; do
   [ -f "$install_dir/$file" ] || fail "$install_dir/$file missing after the install"
 done
 cmp -s "$install_dir/vantory.exe" "$(dirname "$setup")/vantory.exe" ||

@@ -17,8 +17,11 @@ namespace vantory {
 
 // The one state record of the program. Only initial_state() and update() change it.
 struct App {
-    AppConfig config;                  // settings in force
-    std::string status;                // the status line
+    AppConfig config;   // settings in force
+    std::string status; // the status line
+    // The summary the last scan's list set as the status. While the status is still that text,
+    // the status panel also says which folders the list leaves out.
+    std::string summary_status;
     std::string settings_filter;       // draft on the Settings screen
     std::string settings_default_path; // draft on the Settings screen
     // The last scan's entries: in sort_order, except while sorting_to is set and after a save

@@ -1,5 +1,7 @@
 #include "app/file_scan_view.h"
 
+#include "app/count_text.h"
+#include "app/folder_texts.h"
 #include "app/shown_path.h"
 #include "scan/size_text.h"
 
@@ -23,15 +25,6 @@ RowActions row_actions(const FileEntry& entry, const EntryPath& path,
     return RowActions::GoToFolderAndDelete;
 }
 
-// 1234567 gives "1,234,567".
-std::string grouped_digits(std::size_t count) {
-    std::string digits = std::to_string(count);
-    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-        digits.insert(static_cast<std::size_t>(at), 1, ',');
-    }
-    return digits;
-}
-
 } // namespace
 
 std::optional<ScanProgressView> scan_progress_view(const App& app) {
@@ -42,6 +35,28 @@ std::optional<ScanProgressView> scan_progress_view(const App& app) {
     return ScanProgressView{grouped_digits(seen.entries) +
                                 (seen.entries == 1 ? " entry read" : " entries read"),
                             "Reading: " + shown_path(seen.folder)};
+}
+
+std::vector<std::string> unlisted_lines(const App& app) {
+    if (app.summary_status.empty() || app.status != app.summary_status) {
+        return {};
+    }
+    return unlisted_folder_lines(app.files.unlisted_folders());
+}
+
+bool a_row_asks(const App& app) {
+    if (!app.pending_delete) {
+        return false;
+    }
+    const std::size_t shown = std::min(app.files.size(), max_list_rows);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const FileEntry entry = app.files[i];
+        if (!entry.is_dir && entry.path == app.pending_delete->text &&
+            app.files.system_path(i) == app.pending_delete->system) {
+            return true;
+        }
+    }
+    return false;
 }
 
 PanelStyle stripe_for_row(std::size_t index) {
@@ -63,9 +78,14 @@ FileScanView file_scan_view(const App& app) {
         const FileEntry entry = app.files[i];
         EntryPath path{std::string(entry.path), app.files.system_path(i)};
         const RowActions actions = row_actions(entry, path, app.pending_delete);
+        std::string details;
+        if (const std::optional<FolderContents> below = app.files.contents_below(i)) {
+            details = folder_details(*below, app.files.unlisted_reason(i), app.config.unit);
+        }
         // The saved unit, not the Settings draft; the text before the path needs no escapes.
         view.rows.push_back({shown_path(entry_row_text(entry, app.config.unit)), std::move(path),
-                             shown_path(entry.path), stripe_for_row(i), actions});
+                             shown_path(entry.path), stripe_for_row(i), actions,
+                             std::move(details)});
     }
     if (app.files.size() > max_list_rows) {
         view.more = "... and " + std::to_string(app.files.size() - max_list_rows) + " more items";

@@ -31,6 +31,8 @@ struct FileScanRow {
     std::string shown_path; // the entry's path in the buttons' accessible names
     PanelStyle stripe = PanelStyle::StripeDark;
     RowActions actions = RowActions::None;
+    // For a folder, what the list holds below it (its tooltip and accessible description).
+    std::string details;
 
     friend bool operator==(const FileScanRow&, const FileScanRow&) = default;
 };
@@ -57,6 +59,13 @@ struct ScanProgressView {
 
 // None unless a scan is running and has reported how far it got.
 std::optional<ScanProgressView> scan_progress_view(const App& app);
+
+// The lines under the status that say which folders the list leaves out, while the status is the
+// summary of the scan that made the list; none otherwise.
+std::vector<std::string> unlisted_lines(const App& app);
+
+// Whether one of the rows drawn asks "Are you sure?".
+bool a_row_asks(const App& app);
 
 // Rows alternate starting with the darker stripe, so a lone row is dark.
 PanelStyle stripe_for_row(std::size_t index);

@@ -27,8 +27,6 @@ struct ScreenChanged {
     Screen screen = Screen::MainMenu;
 };
 struct StartScanPressed {};
-// Return in the folder field: a Start Scan, unless a scan is running.
-struct ScanPathSubmitted {};
 struct StopScanPressed {};
 struct BackToMainMenu {};
 struct ExitApp {};
@@ -98,11 +96,12 @@ struct ScanProgressed {
     ScanProgress::Snapshot seen;
 };
 
-using Message = std::variant<
-    ScreenChanged, StartScanPressed, StopScanPressed, BackToMainMenu, ExitApp, ScanPathChanged,
-    ScanCompleted, ScanFilterChanged, UnitChanged, SaveSettingsPressed, ConfigSaved, RequestDelete,
-    ConfirmDelete, CancelDelete, FileDeleted, OpenFolder, BrowseScanPathPressed, ScanPathSelected,
-    BrowseDefaultPathPressed, DefaultPathSelected, DefaultPathChanged, SortChanged,
-    SettingsDefaultSortChanged, ListSorted, RootChecked, ScanProgressed, ScanPathSubmitted>;
+using Message =
+    std::variant<ScreenChanged, StartScanPressed, StopScanPressed, BackToMainMenu, ExitApp,
+                 ScanPathChanged, ScanCompleted, ScanFilterChanged, UnitChanged,
+                 SaveSettingsPressed, ConfigSaved, RequestDelete, ConfirmDelete, CancelDelete,
+                 FileDeleted, OpenFolder, BrowseScanPathPressed, ScanPathSelected,
+                 BrowseDefaultPathPressed, DefaultPathSelected, DefaultPathChanged, SortChanged,
+                 SettingsDefaultSortChanged, ListSorted, RootChecked, ScanProgressed>;
 
 } // namespace vantory

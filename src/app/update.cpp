@@ -31,15 +31,6 @@ struct Handlers {
         return RootCheckTask{app.root_check, app.scan_path};
     }
 
-    // Start Scan is not offered while a scan runs, so Return does nothing then.
-    MaybeTask operator()(ScanPathSubmitted&) {
-        if (app.is_scanning) {
-            return {};
-        }
-        StartScanPressed press;
-        return (*this)(press);
-    }
-
     MaybeTask operator()(RootChecked& message) {
         // Stop Scan, or a newer Start Scan, came first.
         if (!app.checking_root || message.check != app.root_check) {
@@ -53,6 +44,7 @@ struct Handlers {
             return {};
         }
         app.status = status::scanning;
+        app.summary_status.clear();
         app.files = FileList();
         app.pending_delete.reset();
         app.sorting_to.reset();
@@ -100,6 +92,7 @@ struct Handlers {
         }
         app.files = std::move(message.result).value();
         app.status = scan_summary(app.files, app.config.unit);
+        app.summary_status = app.status;
         app.list_number += 1;
         if (message.order == app.sort_order) {
             return {};

@@ -34,9 +34,11 @@ FileList::FileList(const std::vector<FileInfo>& entries) {
     *this = std::move(builder).finish();
 }
 
-FileList::FileList(std::shared_ptr<const scan_detail::FileRecords> records, ListTotals totals,
+FileList::FileList(std::shared_ptr<const scan_detail::FileRecords> records,
+                   std::shared_ptr<const scan_detail::FolderTotals> folders, ListTotals totals,
                    UnlistedFolders unlisted)
-    : records_(std::move(records)), totals_(totals), unlisted_(unlisted) {
+    : records_(std::move(records)), folders_(std::move(folders)), totals_(totals),
+      unlisted_(unlisted) {
     order_.resize(records_->size());
     for (std::uint32_t i = 0; i < order_.size(); ++i) {
         order_[i] = i;
@@ -88,8 +90,43 @@ std::optional<std::size_t> FileList::find(std::string_view text,
     return std::nullopt;
 }
 
+std::optional<FolderContents> FileList::contents_below(std::size_t position) const {
+    const std::optional<std::uint32_t> folder = folders_->folder_of(order_[position]);
+    if (!folder) {
+        return std::nullopt;
+    }
+    FolderContents contents = folders_->folders()[*folder].below;
+    if (const auto removed = removed_below_.find(*folder); removed != removed_below_.end()) {
+        contents.bytes -= std::min(contents.bytes, removed->second.bytes);
+        contents.files -= std::min(contents.files, removed->second.files);
+        contents.folders -= std::min(contents.folders, removed->second.folders);
+    }
+    return contents;
+}
+
+std::optional<UnlistedReason> FileList::unlisted_reason(std::size_t position) const {
+    const std::optional<std::uint32_t> folder = folders_->folder_of(order_[position]);
+    if (!folder) {
+        return std::nullopt;
+    }
+    return folders_->folders()[*folder].unlisted;
+}
+
 void FileList::erase(std::size_t position) {
     const FileEntry entry = (*this)[position];
+    // Every folder holding the entry holds one entry less.
+    for (std::optional<std::uint32_t> holder = folders_->holder_of(order_[position], *records_);
+         holder && *holder != scan_detail::FolderTotals::no_parent;
+         holder = folders_->folders()[*holder].parent) {
+        FolderContents& removed = removed_below_[*holder];
+        if (entry.is_dir) {
+            removed.folders += 1;
+        } else {
+            removed.files += 1;
+            constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+            removed.bytes = entry.size > most - removed.bytes ? most : removed.bytes + entry.size;
+        }
+    }
     if (entry.is_dir) {
         --totals_.dirs;
     } else {
@@ -124,6 +161,11 @@ std::size_t FileListBuilder::size() const {
     return records_->size();
 }
 
+void FileListBuilder::count_unlisted(UnlistedReason reason) {
+    unlisted_.count(reason);
+    unlisted_records_.emplace_back(static_cast<std::uint32_t>(records_->size() - 1), reason);
+}
+
 void FileListBuilder::append(std::string_view path, std::uint64_t size, bool is_dir,
                              std::uint64_t modified, const platform::SystemPath* exact_system) {
     records_->append(path, size, is_dir, modified, exact_system);
@@ -133,17 +175,18 @@ void FileListBuilder::append(std::string_view path, std::uint64_t size, bool is_
 FileList FileListBuilder::finish() && {
     // Freeing a list this long takes milliseconds, too long for the window's thread, which may
     // be the one that lets go of it last.
+    auto folders = std::make_shared<const scan_detail::FolderTotals>(*records_, unlisted_records_);
     constexpr std::size_t records_freed_in_background = 100'000;
     if (records_->size() < records_freed_in_background) {
         return FileList(std::shared_ptr<const scan_detail::FileRecords>(std::move(records_)),
-                        totals_, unlisted_);
+                        std::move(folders), totals_, unlisted_);
     }
     auto free_elsewhere = [](const scan_detail::FileRecords* records) {
         release_in_background([records] { delete records; });
     };
     return FileList(
         std::shared_ptr<const scan_detail::FileRecords>(records_.release(), free_elsewhere),
-        totals_, unlisted_);
+        std::move(folders), totals_, unlisted_);
 }
 
 } // namespace vantory

@@ -2,10 +2,12 @@
 
 #include "platform/system_path.h"
 #include "scan/file_info.h"
+#include "scan/folder_totals.h"
 #include "scan/unlisted_folders.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +36,6 @@ struct ListTotals {
 
 namespace scan_detail {
 class FileRecords;
-class FileRecordsBuilder;
 } // namespace scan_detail
 
 // The entries of one scan, in the order the list shows them. A scan can find millions, so the
@@ -62,6 +63,13 @@ public:
     // The folders the scan recorded but did not list; deleting files leaves them as they are.
     const UnlistedFolders& unlisted_folders() const { return unlisted_; }
 
+    // What the list holds below the folder at `position`, deletions from this list taken off;
+    // none for a file.
+    std::optional<FolderContents> contents_below(std::size_t position) const;
+    // Why the scan recorded the folder at `position` without listing it; none for a folder it
+    // listed and for a file.
+    std::optional<UnlistedReason> unlisted_reason(std::size_t position) const;
+
     // The first entry with this text and system path.
     std::optional<std::size_t> find(std::string_view text,
                                     const platform::SystemPath& system) const;
@@ -88,10 +96,15 @@ public:
 
 private:
     friend class FileListBuilder;
-    FileList(std::shared_ptr<const scan_detail::FileRecords> records, ListTotals totals,
+    FileList(std::shared_ptr<const scan_detail::FileRecords> records,
+             std::shared_ptr<const scan_detail::FolderTotals> folders, ListTotals totals,
              UnlistedFolders unlisted);
 
     std::shared_ptr<const scan_detail::FileRecords> records_;
+    // Made once per scan and shared like the records; what this list's deletions took from each
+    // folder (by its place in the folder totals) is kept beside them, in removed_below_.
+    std::shared_ptr<const scan_detail::FolderTotals> folders_;
+    std::map<std::uint32_t, FolderContents> removed_below_;
     std::vector<std::uint32_t> order_;
     ListTotals totals_;
     UnlistedFolders unlisted_;
@@ -112,13 +125,15 @@ public:
     void append(std::string_view path, std::uint64_t size, bool is_dir, std::uint64_t modified,
                 const platform::SystemPath* exact_system = nullptr);
     // A folder just appended is not listed, for `reason`.
-    void count_unlisted(UnlistedReason reason) { unlisted_.count(reason); }
+    void count_unlisted(UnlistedReason reason);
+    // The list, with what it holds below each of its folders (made here, on the walk's thread).
     FileList finish() &&;
 
 private:
     std::unique_ptr<scan_detail::FileRecords> records_;
     ListTotals totals_;
     UnlistedFolders unlisted_;
+    std::vector<std::pair<std::uint32_t, UnlistedReason>> unlisted_records_;
 };
 
 } // namespace vantory

@@ -87,6 +87,14 @@ std::string entry_row_text(const FileInfo& entry, SizeUnit unit) {
     return entry_row_text(FileEntry{entry.path, entry.size, entry.is_dir, entry.modified}, unit);
 }
 
+std::string amount_in_unit(std::uint64_t bytes, SizeUnit unit) {
+    std::string out;
+    append_amount(out, bytes, unit);
+    out.push_back(' ');
+    out.append(label(unit));
+    return out;
+}
+
 std::string scan_summary(const ListTotals& totals, SizeUnit unit) {
     std::string out = "Scan complete! ";
     append_count(out, totals.files);

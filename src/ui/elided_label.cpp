@@ -20,7 +20,8 @@ bool ElidedLabel::event(QEvent* event) {
     if (event->type() != QEvent::ToolTip) {
         return QLabel::event(event);
     }
-    show_whole_text_tooltip(text(), static_cast<QHelpEvent*>(event)->globalPos(), this);
+    const QString whole = note_.isEmpty() ? text() : text() + QLatin1Char('\n') + note_;
+    show_whole_text_tooltip(whole, static_cast<QHelpEvent*>(event)->globalPos(), this);
     return true;
 }
 

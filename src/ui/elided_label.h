@@ -12,6 +12,9 @@ class ElidedLabel : public QLabel {
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);
 
+    // A line the tooltip shows under the whole text; none when empty.
+    void set_note(const QString& note) { note_ = note; }
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -19,6 +22,8 @@ protected:
 private:
     // The text as it is drawn at the label's current width.
     QString shown_text() const;
+
+    QString note_;
 };
 
 } // namespace vantory::ui

@@ -77,8 +77,6 @@ FileScanScreen::FileScanScreen(MessageSink send, QWidget* parent)
 void FileScanScreen::connect_controls() {
     connect(path_input_, &QLineEdit::textEdited, this,
             [this](const QString& text) { send_(ScanPathChanged{text.toStdString()}); });
-    // Return in the field is Start Scan; update() ignores it while a scan runs.
-    connect(path_input_, &QLineEdit::returnPressed, this, [this] { send_(ScanPathSubmitted{}); });
     connect(browse_, &QPushButton::clicked, this, [this] { send_(BrowseScanPathPressed{}); });
     connect(start_, &QPushButton::clicked, this, [this] { send_(StartScanPressed{}); });
     connect(stop_, &QPushButton::clicked, this, [this] {

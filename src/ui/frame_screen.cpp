@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace vantory::ui {
@@ -57,6 +59,13 @@ FrameScreen::FrameScreen(MessageSink send, QWidget* parent)
     status_text_->setObjectName(QStringLiteral("statusText"));
     panel_layout->addWidget(status_text_);
 
+    // One line for each reason some folders were not listed; it takes the status' colour.
+    unlisted_ = new WrappedLabel(status_lines, status_panel_);
+    set_pixel_size(unlisted_, 14);
+    unlisted_->setObjectName(QStringLiteral("unlistedFolders"));
+    unlisted_->hide();
+    panel_layout->addWidget(unlisted_);
+
     // One line, the folder elided in the middle, so the panel keeps its height as the scan goes.
     progress_ = new QWidget(status_panel_);
     progress_->setObjectName(QStringLiteral("scanProgress"));
@@ -85,10 +94,29 @@ int FrameScreen::heightForWidth(int width) const {
 
 void FrameScreen::connect_controls() {
     connect(back_, &QPushButton::clicked, this, [this] { send_(BackToMainMenu{}); });
+    // Escape does what a button beside it does: Cancel while a row asks, else Back to Main Menu.
+    // The frame is hidden on the main menu, and its shortcut with it; an open pick list or a
+    // dialog is a window of its own and takes its Escape itself.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (row_asks_) {
+            send_(CancelDelete{});
+        } else {
+            send_(BackToMainMenu{});
+        }
+    });
 }
 
 void FrameScreen::render(const App& app) {
     set_text_if_different(status_text_, to_qstring(app.status));
+    const std::vector<std::string> unlisted = unlisted_lines(app);
+    QStringList lines;
+    for (const std::string& line : unlisted) {
+        lines.append(to_qstring(line));
+    }
+    set_text_if_different(unlisted_, lines.join(QLatin1Char('\n')));
+    unlisted_->setVisible(!unlisted.empty());
     const std::optional<ScanProgressView> progress =
         app.screen == Screen::FileScan ? scan_progress_view(app) : std::nullopt;
     if (progress) {
@@ -97,6 +125,7 @@ void FrameScreen::render(const App& app) {
     }
     progress_->setVisible(progress.has_value());
 
+    row_asks_ = app.screen == Screen::FileScan && a_row_asks(app);
     file_scan_->setVisible(app.screen == Screen::FileScan);
     settings_->setVisible(app.screen == Screen::Settings);
     help_->setVisible(app.screen == Screen::Help);

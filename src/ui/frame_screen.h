@@ -33,12 +33,15 @@ private:
     void connect_controls();
 
     MessageSink send_;
+    // Whether a row on screen asks "Are you sure?", so that Escape answers it as Cancel does.
+    bool row_asks_ = false;
     QPushButton* back_ = nullptr;
     FileScanScreen* file_scan_ = nullptr;
     SettingsScreen* settings_ = nullptr;
     HelpScreen* help_ = nullptr;
     PanelContainer* status_panel_ = nullptr;
     QLabel* status_text_ = nullptr;
+    QLabel* unlisted_ = nullptr;  // under a scan's summary: the folders its list leaves out
     QWidget* progress_ = nullptr; // how far a running scan has got, under the status
     QLabel* progress_entries_ = nullptr;
     QLabel* progress_folder_ = nullptr;

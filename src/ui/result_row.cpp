@@ -98,6 +98,11 @@ void ResultRow::render(const FileScanRow& row) {
     if (before == nullptr || before->text != row.text) {
         label_->setText(to_qstring(row.text));
     }
+    if (before == nullptr || before->details != row.details) {
+        const QString details = to_qstring(row.details);
+        label_->set_note(details);
+        label_->setAccessibleDescription(details);
+    }
     const bool built = row.actions == RowActions::ConfirmDelete && confirm_ == nullptr;
     if (built) {
         build_confirmation();
@@ -111,20 +116,25 @@ void ResultRow::render(const FileScanRow& row) {
     drawn_ = row;
 }
 
-// Escape answers "Are you sure?" as Cancel does. The buttons pass the key on to their row.
+// The Delete key on a file row does what its Delete button does. The label and the buttons pass
+// the key on to their row. (Escape is the frame's: Cancel while a row asks.)
 void ResultRow::keyPressEvent(QKeyEvent* event) {
-    const bool asking = drawn_.has_value() && drawn_->actions == RowActions::ConfirmDelete;
-    if (event->key() != Qt::Key_Escape || !asking) {
+    const bool plain = drawn_.has_value() && drawn_->actions == RowActions::GoToFolderAndDelete;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() != Qt::Key_Delete || modifiers != Qt::NoModifier || !plain) {
         PanelContainer::keyPressEvent(event);
         return;
     }
-    send_(CancelDelete{});
+    if (!event->isAutoRepeat()) {
+        send_(RequestDelete{drawn_->entry});
+    }
 }
 
 void ResultRow::show_actions(RowActions actions) {
     // Delete moves the focus to Cancel, the safe answer, and answering moves it back to Delete;
     // it moves before its button is hidden, so Qt never passes it on (and scrolls) by itself.
-    const bool focus_on_plain = go_to_folder_->hasFocus() || delete_->hasFocus();
+    const bool focus_on_plain =
+        go_to_folder_->hasFocus() || delete_->hasFocus() || label_->hasFocus();
     const bool focus_on_confirmation =
         confirm_ != nullptr && (confirm_->hasFocus() || cancel_->hasFocus());
     const bool confirming = actions == RowActions::ConfirmDelete;
@@ -136,6 +146,11 @@ void ResultRow::show_actions(RowActions actions) {
         if (focus_on_plain) {
             cancel_->setFocus(Qt::OtherFocusReason);
         }
+    }
+    // A click on a file's text gives the row the focus, for its Delete key; it is no Tab stop.
+    label_->setFocusPolicy(plain || confirming ? Qt::ClickFocus : Qt::NoFocus);
+    if (!plain && !confirming && label_->hasFocus()) {
+        label_->clearFocus();
     }
     go_to_folder_->setVisible(plain);
     delete_->setVisible(plain);

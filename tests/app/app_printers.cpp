@@ -4,10 +4,10 @@ namespace vantory {
 
 void PrintTo(const App& app, std::ostream* out) {
     *out << "App { screen: " << debug_text(app.screen) << ", status: \"" << app.status
-         << "\", scan_path: \"" << app.scan_path << "\", is_scanning: " << app.is_scanning
-         << ", checking_root: " << app.checking_root << ", root_check: " << app.root_check
-         << ", current_scan: " << app.current_scan << ", list_number: " << app.list_number
-         << ", scan_progress: "
+         << "\", summary_status: \"" << app.summary_status << "\", scan_path: \"" << app.scan_path
+         << "\", is_scanning: " << app.is_scanning << ", checking_root: " << app.checking_root
+         << ", root_check: " << app.root_check << ", current_scan: " << app.current_scan
+         << ", list_number: " << app.list_number << ", scan_progress: "
          << (app.scan_progress ? std::to_string(app.scan_progress->entries) + " in \"" +
                                      app.scan_progress->folder + "\""
                                : std::string("None"))

@@ -48,7 +48,7 @@ void PrintTo(const FileScanRow& row, std::ostream* out) {
          << (row.entry.system == platform::system_path_from_text(row.entry.text)
                  ? ""
                  : " (another system path)")
-         << ", " << name(row.stripe) << ", " << name(row.actions) << "}";
+         << ", " << name(row.stripe) << ", " << name(row.actions) << ", \"" << row.details << "\"}";
 }
 
 void PrintTo(const FileScanView& view, std::ostream* out) {
@@ -72,13 +72,25 @@ FileInfo folder(const std::string& path) {
 // A row whose path is shown as it is; `shown` for one that the row shows otherwise.
 FileScanRow row(std::string text, const std::string& path, PanelStyle stripe, RowActions actions,
                 const std::optional<std::string>& shown = std::nullopt) {
-    return {std::move(text), EntryPath{path, platform::system_path_from_text(path)},
-            shown.value_or(path), stripe, actions};
+    return {std::move(text),
+            EntryPath{path, platform::system_path_from_text(path)},
+            shown.value_or(path),
+            stripe,
+            actions,
+            ""};
+}
+
+// A folder's row: no buttons, and what the list holds below it.
+FileScanRow folder_row(std::string text, const std::string& path, PanelStyle stripe,
+                       std::string details,
+                       const std::optional<std::string>& shown = std::nullopt) {
+    FileScanRow made = row(std::move(text), path, stripe, RowActions::None, shown);
+    made.details = std::move(details);
+    return made;
 }
 
 constexpr PanelStyle dark = PanelStyle::StripeDark;
 constexpr PanelStyle light = PanelStyle::StripeLight;
-constexpr RowActions no_buttons = RowActions::None;
 constexpr RowActions plain = RowActions::GoToFolderAndDelete;
 constexpr RowActions asking = RowActions::ConfirmDelete;
 
@@ -138,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                          SizeUnit::KB),
                  {"Found 3 items:",
                   {row("1.50 KB - /r/a.txt", "/r/a.txt", dark, plain),
-                   row("[DIR] /r/sub", "/r/sub", light, no_buttons),
+                   folder_row("[DIR] /r/sub", "/r/sub", light,
+                              "0.00 KB in 0 files and 0 folders listed below"),
                    row("5120.00 KB - /r/b.bin", "/r/b.bin", dark, plain)},
                   std::nullopt}},
         ViewCase{
@@ -152,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                  listing(with_repeated_text(), SizeUnit::MB, "/d/b.txt"),
                  {"Found 4 items:",
                   {row("0.00 MB - /d/a.txt", "/d/a.txt", dark, plain),
-                   row("[DIR] /d/sub", "/d/sub", light, no_buttons),
+                   folder_row("[DIR] /d/sub", "/d/sub", light,
+                              "0.00 MB in 0 files and 0 folders listed below"),
                    row("0.00 MB - /d/a.txt", "/d/a.txt", dark, plain),
                    row("0.00 MB - /d/b.txt", "/d/b.txt", light, asking)},
                   std::nullopt}},
@@ -160,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                  listing(with_repeated_text(), SizeUnit::MB, "/d/sub"),
                  {"Found 4 items:",
                   {row("0.00 MB - /d/a.txt", "/d/a.txt", dark, plain),
-                   row("[DIR] /d/sub", "/d/sub", light, no_buttons),
+                   folder_row("[DIR] /d/sub", "/d/sub", light,
+                              "0.00 MB in 0 files and 0 folders listed below"),
                    row("0.00 MB - /d/a.txt", "/d/a.txt", dark, plain),
                    row("0.00 MB - /d/b.txt", "/d/b.txt", light, plain)},
                   std::nullopt}},
@@ -173,13 +188,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "/d/two\\nlines.txt"),
                    row("0.00 MB - /d/rtl \\u202Eevil.txt", "/d/rtl \u202Eevil.txt", light, asking,
                        "/d/rtl \\u202Eevil.txt"),
-                   row("[DIR] /d/tab\\there", "/d/tab\there", dark, no_buttons, "/d/tab\\there")},
+                   folder_row("[DIR] /d/tab\\there", "/d/tab\there", dark,
+                              "0.00 MB in 0 files and 0 folders listed below", "/d/tab\\there")},
                   std::nullopt}},
         ViewCase{"a waiting text that only begins a path does not ask",
                  listing(with_repeated_text(), SizeUnit::MB, "/d/a"),
                  {"Found 4 items:",
                   {row("0.00 MB - /d/a.txt", "/d/a.txt", dark, plain),
-                   row("[DIR] /d/sub", "/d/sub", light, no_buttons),
+                   folder_row("[DIR] /d/sub", "/d/sub", light,
+                              "0.00 MB in 0 files and 0 folders listed below"),
                    row("0.00 MB - /d/a.txt", "/d/a.txt", dark, plain),
                    row("0.00 MB - /d/b.txt", "/d/b.txt", light, plain)},
                   std::nullopt}}),

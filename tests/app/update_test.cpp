@@ -191,6 +191,7 @@ std::vector<UpdateCase> update_cases() {
              a.is_scanning = false;
              a.files = testing::listed({file("/r/y", 1536), file("/r/x", 512), folder("/r/d")});
              a.status = "Scan complete! 2 files, 1 dirs. Size: 2.00 KB";
+             a.summary_status = a.status;
              a.list_number += 1;
          },
          {}},
@@ -201,6 +202,7 @@ std::vector<UpdateCase> update_cases() {
              a.is_scanning = false;
              a.files = FileList();
              a.status = "Scan complete! 0 files, 0 dirs. Size: 0.00 KB";
+             a.summary_status = a.status;
              a.list_number += 1;
          },
          {}},
@@ -617,50 +619,6 @@ TEST_F(UpdateTest, OnlyTheRunningScansReadingIsKeptAndItGoesWhenTheScanEnds) {
         const ScanId scan = started(app).scan;
         c.then(app, scan);
         EXPECT_EQ(app.scan_progress, c.kept ? std::optional(seen) : std::nullopt);
-    }
-}
-
-// Return in the folder field is Start Scan, unless a scan (or its folder check) is under way.
-TEST_F(UpdateTest, ReturnInTheFolderFieldStartsAScanAsStartScanWould) {
-    const struct {
-        std::string name;
-        std::function<void(App&)> given;
-    } cases[] = {
-        {"a folder", nothing},
-        {"a missing folder", [](App& a) { a.scan_path += "/does-not-exist"; }},
-        {"after a stopped scan",
-         [](App& a) {
-             started(a);
-             update(a, StopScanPressed{});
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        App pressed = busy_state(tree_);
-        c.given(pressed);
-        App returned = pressed;
-        const std::optional<Task> by_button = handled(pressed, StartScanPressed{});
-        const std::optional<Task> by_key = handled(returned, ScanPathSubmitted{});
-        EXPECT_EQ(returned, pressed);
-        EXPECT_EQ(by_key, by_button);
-    }
-}
-
-TEST_F(UpdateTest, ReturnInTheFolderFieldDoesNothingWhileAScanIsUnderWay) {
-    const struct {
-        std::string name;
-        std::function<void(App&)> given;
-    } cases[] = {
-        {"scanning", [](App& a) { started(a); }},
-        {"checking the folder", [](App& a) { update(a, StartScanPressed{}); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        App app = busy_state(tree_);
-        c.given(app);
-        const App before = app;
-        EXPECT_EQ(update(app, ScanPathSubmitted{}), std::nullopt);
-        EXPECT_EQ(app, before);
     }
 }
 

@@ -63,7 +63,6 @@ struct MessageText {
     std::string operator()(const StopScanPressed&) const { return "StopScanPressed"; }
     std::string operator()(const BackToMainMenu&) const { return "BackToMainMenu"; }
     std::string operator()(const ExitApp&) const { return "ExitApp"; }
-    std::string operator()(const ScanPathSubmitted&) const { return "ScanPathSubmitted"; }
     std::string operator()(const ScanPathChanged& m) const {
         return "ScanPathChanged(" + in_quotes(m.text) + ")";
     }

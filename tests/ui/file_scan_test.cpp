@@ -37,6 +37,8 @@ private slots:
     void a_long_list_takes_a_new_order_from_a_worker();
     void a_long_scan_shows_a_growing_count_that_goes_with_it_data();
     void a_long_scan_shows_a_growing_count_that_goes_with_it();
+    void the_status_panel_says_which_folders_the_list_leaves_out();
+    void a_folder_row_tells_what_is_listed_below_it();
 };
 
 namespace {
@@ -431,6 +433,63 @@ void FileScanTest::a_long_scan_shows_a_growing_count_that_goes_with_it() {
     QTRY_COMPARE(fixture.shell.scans_in_flight(), std::size_t{0});
     QCoreApplication::processEvents();
     QVERIFY(!progress->isVisible());
+}
+
+// A tree seven folders deep: the sixth level is recorded, not listed. The line goes with the
+// summary, on every screen that shows the status.
+void FileScanTest::the_status_panel_says_which_folders_the_list_leaves_out() {
+    QTemporaryDir tree;
+    QVERIFY(make_file(tree.path() + "/a.txt", 10));
+    QVERIFY(make_file(tree.path() + "/1/2/3/4/5/6/7/deep.txt", 10));
+    ShellFixture fixture;
+    MainWindow& window = fixture.window();
+    QVERIFY(show_and_wait(window));
+    QVERIFY(click(button(window, "File & Scan")));
+    auto* unlisted = find<QLabel>(window, "unlistedFolders");
+    QVERIFY(unlisted->isHidden());
+
+    QVERIFY(scan(fixture, tree.path()));
+
+    QCOMPARE(status_text(window), QStringLiteral("Scan complete! 1 files, 6 dirs. Size: 0.00 MB"));
+    QVERIFY(unlisted->isVisible());
+    QCOMPARE(unlisted->text(),
+             QStringLiteral("1 folder not listed: six levels below the folder scanned"));
+    // Below the summary, inside the status panel.
+    QVERIFY(unlisted->mapTo(&window, QPoint(0, 0)).y() >
+            find<QLabel>(window, "statusText")->mapTo(&window, QPoint(0, 0)).y());
+    QVERIFY(find<QWidget>(window, "statusPanel")->isAncestorOf(unlisted));
+
+    QVERIFY(click(button_in(row_ending_with(window, "a.txt"), "Delete")));
+    QCOMPARE(status_text(window), QStringLiteral("Waiting for confirmation..."));
+    QVERIFY(unlisted->isHidden());
+}
+
+void FileScanTest::a_folder_row_tells_what_is_listed_below_it() {
+    QTemporaryDir tree;
+    QVERIFY(make_file(tree.path() + "/sub/a.bin", 3 * mib));
+    QVERIFY(make_file(tree.path() + "/sub/inner/b.bin", mib / 2));
+    ShellFixture fixture;
+    MainWindow& window = fixture.window();
+    QVERIFY(show_and_wait(window));
+    QVERIFY(click(button(window, "File & Scan")));
+    QVERIFY(scan(fixture, tree.path()));
+    QWidget* sub = row_ending_with(window, listed_path(tree.path(), "sub"));
+    QVERIFY(sub != nullptr);
+    auto* label = sub->findChild<QLabel*>(QStringLiteral("rowLabel"));
+
+    QCOMPARE(label->accessibleDescription(),
+             QStringLiteral("3.50 MB in 2 files and 1 folder listed below"));
+    QCOMPARE(label->text(), "[DIR] " + listed_path(tree.path(), "sub"));
+
+    // After a deletion the row tells what is left; a file's row tells nothing more.
+    QWidget* a_row = row_ending_with(window, listed_path(tree.path(), "sub/a.bin"));
+    QVERIFY(click(button_in(a_row, "Delete")));
+    QVERIFY(click(button_in(a_row, "Yes, Delete")));
+    QTRY_COMPARE(label->accessibleDescription(),
+                 QStringLiteral("0.50 MB in 1 file and 1 folder listed below"));
+    QWidget* b_row = row_ending_with(window, listed_path(tree.path(), "sub/inner/b.bin"));
+    QCOMPARE(b_row->findChild<QLabel*>(QStringLiteral("rowLabel"))->accessibleDescription(),
+             QString());
 }
 
 } // namespace vantory::ui::testing

@@ -1,3 +1,4 @@
+#include "app/update.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -19,7 +20,12 @@ private slots:
     void tab_visits_every_control_of_file_and_scan_in_order_and_nothing_unseen();
     void return_and_enter_press_the_focused_button_data();
     void return_and_enter_press_the_focused_button();
+    void escape_answers_are_you_sure_as_cancel_does_data();
     void escape_answers_are_you_sure_as_cancel_does();
+    void escape_does_what_back_to_main_menu_does_data();
+    void escape_does_what_back_to_main_menu_does();
+    void the_delete_key_on_a_file_row_does_what_its_delete_does_data();
+    void the_delete_key_on_a_file_row_does_what_its_delete_does();
 };
 
 namespace {
@@ -120,32 +126,132 @@ void KeyboardTest::return_and_enter_press_the_focused_button() {
     QVERIFY(find<QLineEdit>(window, "scanPathInput")->isVisible());
 }
 
+void KeyboardTest::escape_answers_are_you_sure_as_cancel_does_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("on Yes, Delete") << "Yes, Delete";
+    QTest::newRow("on Cancel") << "Cancel";
+    QTest::newRow("in the folder field") << "scanPathInput";
+}
+
+// While a row asks, Escape is its Cancel, wherever the focus is; the screen stays.
 void KeyboardTest::escape_answers_are_you_sure_as_cancel_does() {
+    QFETCH(QString, focus);
     ListShown shown;
     QVERIFY(shown.ready);
     QWidget* row = shown.row("a.txt");
     QPushButton* delete_a = button_in(row, "Delete");
     QVERIFY(click(delete_a));
-    QPushButton* confirm = button_in(row, "Yes, Delete");
-    QVERIFY(confirm != nullptr);
-    confirm->setFocus(Qt::TabFocusReason);
+    QWidget* focused =
+        focus == "scanPathInput"
+            ? static_cast<QWidget*>(find<QLineEdit>(shown.fixture.window(), "scanPathInput"))
+            : button_in(row, focus);
+    QVERIFY(focused != nullptr);
+    focused->setFocus(Qt::TabFocusReason);
 
-    QTest::keyClick(confirm, Qt::Key_Escape);
+    QTest::keyClick(focused, Qt::Key_Escape);
 
     QCOMPARE(visible_buttons(row), QStringList({"Go to Folder", "Delete"}));
     QCOMPARE(status_text(shown.fixture.window()), QStringLiteral("Deletion cancelled."));
     QVERIFY(!shown.fixture.shell.state().pending_delete.has_value());
-    QVERIFY(delete_a->hasFocus());
+    QCOMPARE(shown.fixture.shell.state().screen, Screen::FileScan);
+    QVERIFY(QFile::exists(shown.tree.path() + "/a.txt"));
+    if (focus != "scanPathInput") {
+        QVERIFY(delete_a->hasFocus());
+    }
+}
+
+void KeyboardTest::escape_does_what_back_to_main_menu_does_data() {
+    QTest::addColumn<QString>("menu_button");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("File & Scan, folder field") << "File & Scan"
+                                               << "scanPathInput";
+    QTest::newRow("File & Scan, a row's Delete") << "File & Scan"
+                                                 << "Delete";
+    QTest::newRow("File & Scan, order pick list") << "File & Scan"
+                                                  << "sortPicker";
+    QTest::newRow("Settings, filter") << "Settings"
+                                      << "filterInput";
+    QTest::newRow("Settings, Save Settings") << "Settings"
+                                             << "Save Settings";
+    QTest::newRow("Help, Back to Main Menu") << "Help"
+                                             << "Back to Main Menu";
+}
+
+// Escape on a framed screen is Back to Main Menu; on the main menu, which has no such button,
+// it does nothing.
+void KeyboardTest::escape_does_what_back_to_main_menu_does() {
+    QFETCH(QString, menu_button);
+    QFETCH(QString, focus);
+    ListShown shown;
+    QVERIFY(shown.ready);
+    MainWindow& window = shown.fixture.window();
+    QVERIFY(click(button(window, "Back to Main Menu")));
+    QVERIFY(click(button(window, menu_button)));
+    QWidget* focused = nullptr;
+    if (focus == "Delete") {
+        focused = button_in(shown.row("a.txt"), "Delete");
+    } else if (focus == "Save Settings" || focus == "Back to Main Menu") {
+        focused = button(window, focus);
+    } else {
+        focused = window.findChild<QWidget*>(focus);
+    }
+    QVERIFY(focused != nullptr && focused->isVisible());
+    focused->setFocus(Qt::TabFocusReason);
+    const App before = shown.fixture.shell.state();
+
+    QTest::keyClick(focused, Qt::Key_Escape);
+
+    App expected = before;
+    update(expected, BackToMainMenu{});
+    QVERIFY(shown.fixture.shell.state() == expected);
+    QPushButton* file_and_scan = button(window, "File & Scan");
+    QVERIFY(file_and_scan != nullptr && file_and_scan->isVisible());
+
+    file_and_scan->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(file_and_scan, Qt::Key_Escape);
+    QVERIFY(shown.fixture.shell.state() == expected);
+}
+
+void KeyboardTest::the_delete_key_on_a_file_row_does_what_its_delete_does_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("its text, clicked") << "label";
+    QTest::newRow("Go to Folder") << "Go to Folder";
+    QTest::newRow("Delete") << "Delete";
+}
+
+void KeyboardTest::the_delete_key_on_a_file_row_does_what_its_delete_does() {
+    QFETCH(QString, focus);
+    ListShown shown;
+    QVERIFY(shown.ready);
+    QWidget* row = shown.row("a.txt");
+    auto* label = row->findChild<QLabel*>(QStringLiteral("rowLabel"));
+    QWidget* focused = focus == "label" ? static_cast<QWidget*>(label) : button_in(row, focus);
+    if (focus == "label") {
+        QTest::mouseClick(label, Qt::LeftButton);
+    } else {
+        focused->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(focused->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+
+    QCOMPARE(visible_buttons(row), QStringList({"Yes, Delete", "Cancel"}));
+    QCOMPARE(status_text(shown.fixture.window()), QStringLiteral("Waiting for confirmation..."));
+    // Asked, the row has no Delete to press: the key does nothing more.
+    const App asking = shown.fixture.shell.state();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QVERIFY(shown.fixture.shell.state() == asking);
     QVERIFY(QFile::exists(shown.tree.path() + "/a.txt"));
 
-    // On a row that asks nothing, Escape does nothing.
-    QVERIFY(click(button_in(row, "Go to Folder")));
-    const QString opened = status_text(shown.fixture.window());
-    QVERIFY(opened.startsWith("Opened folder for: "));
-    delete_a->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(delete_a, Qt::Key_Escape);
-    QCOMPARE(status_text(shown.fixture.window()), opened);
-    QCOMPARE(visible_buttons(row), QStringList({"Go to Folder", "Delete"}));
+    // A folder's row has no Delete either.
+    QVERIFY(click(button_in(row, "Cancel")));
+    const App cancelled = shown.fixture.shell.state();
+    QWidget* folder = shown.row("sub");
+    auto* folder_label = folder->findChild<QLabel*>(QStringLiteral("rowLabel"));
+    QTest::mouseClick(folder_label, Qt::LeftButton);
+    QVERIFY(!folder->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(folder_label, Qt::Key_Delete);
+    QVERIFY(shown.fixture.shell.state() == cancelled);
 }
 
 } // namespace vantory::ui::testing
