@@ -401,9 +401,9 @@ TEST(SortFiles, NameOrdersMatchThePlainRuleOnALongShuffledList) {
     }
 }
 
-// Sizes and times against std::stable_sort, on a list long enough to be sorted as a whole by
-// key bytes: values at both ends of the range, values that differ in one byte only, many ties;
-// in the order stored and from a shuffled order.
+// Sizes and times against std::stable_sort, on lists short enough for a comparison sort and
+// long enough to be sorted as a whole by key bytes: values at both ends of the range, values that
+// differ in one byte only, many ties; in the order stored and from a shuffled order.
 TEST(SortFiles, NumberOrdersMatchAStableComparisonSort) {
     const std::vector<std::uint64_t> values{0,
                                             1,
@@ -414,30 +414,34 @@ TEST(SortFiles, NumberOrdersMatchAStableComparisonSort) {
                                             std::uint64_t{1} << 63,
                                             std::numeric_limits<std::uint64_t>::max(),
                                             std::numeric_limits<std::uint64_t>::max() - 1};
-    std::mt19937_64 random(5);
-    std::vector<FileInfo> list;
-    list.reserve(10'000);
-    for (int i = 0; i < 10'000; ++i) {
-        const std::uint64_t size = i % 3 ? values[random() % values.size()] : random();
-        list.push_back(file("/n/" + std::to_string(i), size, values[random() % values.size()]));
-    }
     const std::vector<std::pair<SortOrder, std::function<bool(const FileInfo&, const FileInfo&)>>>
         rules{{SortOrder::SizeLargest, [](auto& a, auto& b) { return a.size > b.size; }},
               {SortOrder::SizeSmallest, [](auto& a, auto& b) { return a.size < b.size; }},
               {SortOrder::Newest, [](auto& a, auto& b) { return a.modified > b.modified; }},
               {SortOrder::Oldest, [](auto& a, auto& b) { return a.modified < b.modified; }}};
-    std::mt19937 shuffle(5);
-    const ShownList shuffled = shuffled_list(list, shuffle);
-    for (const auto& [order, before] : rules) {
-        std::vector<FileInfo> expected = list;
-        std::stable_sort(expected.begin(), expected.end(), before);
-        std::vector<FileInfo> sorted = list;
-        sort_files(sorted, order);
-        ASSERT_EQ(sorted, expected) << name(order);
-        std::vector<FileInfo> expected_from_shown = shuffled.shown;
-        std::stable_sort(expected_from_shown.begin(), expected_from_shown.end(), before);
-        ASSERT_EQ(sorted_entries(shuffled.list, list, order), expected_from_shown)
-            << name(order) << ", from a shuffled order";
+    // Past 16 items a comparison sort may no longer keep ties in order by chance.
+    for (const std::size_t length : std::vector<std::size_t>{16, 17, 100, 255, 256, 10'000}) {
+        SCOPED_TRACE(length);
+        std::mt19937_64 random(5);
+        std::vector<FileInfo> list;
+        list.reserve(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::uint64_t size = i % 3 ? values[random() % values.size()] : random();
+            list.push_back(file("/n/" + std::to_string(i), size, values[random() % values.size()]));
+        }
+        std::mt19937 shuffle(5);
+        const ShownList shuffled = shuffled_list(list, shuffle);
+        for (const auto& [order, before] : rules) {
+            std::vector<FileInfo> expected = list;
+            std::stable_sort(expected.begin(), expected.end(), before);
+            std::vector<FileInfo> sorted = list;
+            sort_files(sorted, order);
+            ASSERT_EQ(sorted, expected) << name(order);
+            std::vector<FileInfo> expected_from_shown = shuffled.shown;
+            std::stable_sort(expected_from_shown.begin(), expected_from_shown.end(), before);
+            ASSERT_EQ(sorted_entries(shuffled.list, list, order), expected_from_shown)
+                << name(order) << ", from a shuffled order";
+        }
     }
 }
 

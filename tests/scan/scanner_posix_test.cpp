@@ -68,18 +68,20 @@ TEST(ScanDirectory, NamesWithoutTextFormAreRepairedInPathsButFilteredOnTheirByte
     const std::string bad_folder = "dir\xFF";
     ASSERT_EQ(mkdir((root + "/" + bad_folder).c_str(), 0755), 0);
     tree.file(bad_folder + "/inner.txt", "ab");
-    tree.file("caf\xE9.txt", "abc"); // Latin-1 é: invalid UTF-8 before the extension
-    tree.file("e.\xE9", "");         // an extension without text form
-    tree.file("t.\xEF\xBF\xBD", ""); // an extension that is U+FFFD itself
-    tree.file("x\xE2\x82.log", "");  // a truncated sequence: one U+FFFD
+    tree.file("caf\xE9.txt", "abc");      // Latin-1 é: invalid UTF-8 before the extension
+    tree.file("sub/caf\xE9.txt", "abcd"); // the same below a folder whose name is text
+    tree.file("e.\xE9", "");              // an extension without text form
+    tree.file("t.\xEF\xBF\xBD", "");      // an extension that is U+FFFD itself
+    tree.file("x\xE2\x82.log", "");       // a truncated sequence: one U+FFFD
 
     const std::string bad_text = root + "/dir" + std::string(fffd);
     const auto all = scan(root, "*");
-    EXPECT_THAT(paths_of(all), UnorderedElementsAre(bad_text, bad_text + "/inner.txt",
-                                                    root + "/caf" + std::string(fffd) + ".txt",
-                                                    root + "/e." + std::string(fffd),
-                                                    root + "/t." + std::string(fffd),
-                                                    root + "/x" + std::string(fffd) + ".log"));
+    EXPECT_THAT(paths_of(all),
+                UnorderedElementsAre(
+                    bad_text, bad_text + "/inner.txt", root + "/caf" + std::string(fffd) + ".txt",
+                    root + "/sub", root + "/sub/caf" + std::string(fffd) + ".txt",
+                    root + "/e." + std::string(fffd), root + "/t." + std::string(fffd),
+                    root + "/x" + std::string(fffd) + ".log"));
     // The reference also gives each entry's system path: the raw bytes of its names.
     EXPECT_EQ(all, reference_scan(root, "*"));
     for (const FileInfo& entry : all) {
@@ -87,14 +89,17 @@ TEST(ScanDirectory, NamesWithoutTextFormAreRepairedInPathsButFilteredOnTheirByte
     }
     EXPECT_EQ(find_path(all, bad_text + "/inner.txt")->system_path,
               root + "/" + bad_folder + "/inner.txt");
+    EXPECT_EQ(find_path(all, root + "/sub/caf" + std::string(fffd) + ".txt")->system_path,
+              root + "/sub/caf\xE9.txt");
 
     EXPECT_THAT(paths_of(scan(root, "*.txt")),
                 UnorderedElementsAre(bad_text, bad_text + "/inner.txt",
-                                     root + "/caf" + std::string(fffd) + ".txt"));
+                                     root + "/caf" + std::string(fffd) + ".txt", root + "/sub",
+                                     root + "/sub/caf" + std::string(fffd) + ".txt"));
     // The stored text of e.\xE9 ends in U+FFFD, but the filter sees the raw byte.
     EXPECT_THAT(paths_of(scan(root, "*." + std::string(fffd))),
-                UnorderedElementsAre(bad_text, root + "/t." + std::string(fffd)));
-    EXPECT_THAT(paths_of(scan(root, "*.\xE9")), UnorderedElementsAre(bad_text));
+                UnorderedElementsAre(bad_text, root + "/sub", root + "/t." + std::string(fffd)));
+    EXPECT_THAT(paths_of(scan(root, "*.\xE9")), UnorderedElementsAre(bad_text, root + "/sub"));
 }
 
 TEST(ScanDirectory, UnreadableSubfolderIsRecordedButNotListed) {

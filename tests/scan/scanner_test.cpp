@@ -320,6 +320,24 @@ TEST(ScanDirectory, LinkBackToAnAncestorEndsAtTheDepthLimit) {
     }
 }
 
+TEST(ScanDirectory, NamesBeginningWithDotsAreEntriesOnEveryWalk) {
+    TempTree tree;
+    for (const char* name : {".a", "..a.txt", "...txt", "..dir/x", "a..b"}) {
+        tree.file(name, "x");
+    }
+    const std::string root = tree.root_text();
+    std::vector<std::string> expected;
+    for (const char* name : {".a", "..a.txt", "...txt", "..dir", "..dir/x", "a..b"}) {
+        expected.push_back(tree.text(name));
+    }
+    for (const unsigned threads : {0u, 1u, 3u}) {
+        const Result<FileList> found = scan_directory_on_threads(root, "*", threads);
+        ASSERT_TRUE(found.ok());
+        EXPECT_THAT(paths_of(found.value().infos()), ::testing::UnorderedElementsAreArray(expected))
+            << threads << " threads";
+    }
+}
+
 TEST(ScanDirectory, RootTextIsKeptAsGiven) {
     TempTree tree;
     tree.file("sub/x.txt", "x");
