@@ -20,6 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+Result<void> result_of(int code) {
+    if (code != 0) {
+        return Error{error_text(code)};
+    }
+    return {};
+}
+
 // Closes the descriptor it holds, whichever way a step ends.
 class Descriptor {
 public:
@@ -35,15 +42,15 @@ public:
     int get() const { return descriptor_; }
     bool is_open() const { return descriptor_ >= 0; }
 
-    // Closes now; close can report a delayed write error (for instance on network file systems).
-    Result<void> close_reporting() {
+    // Closes now; close can report a delayed write error (for instance on network file systems):
+    // 0, or its errno.
+    int close_giving_code() {
         const int descriptor = descriptor_;
         descriptor_ = -1;
-        if (close(descriptor) != 0) {
-            return Error{error_text(errno)};
-        }
-        return {};
+        return close(descriptor) != 0 ? errno : 0;
     }
+
+    Result<void> close_reporting() { return result_of(close_giving_code()); }
 
 private:
     int descriptor_;
@@ -57,18 +64,19 @@ fs::path temporary_path_beside(const fs::path& target) {
     return folder_of(target) / temporary_name(target.filename().native());
 }
 
-Result<void> write_all(int descriptor, std::string_view content) {
+// 0, or the errno of a failed write.
+int write_all(int descriptor, std::string_view content) {
     while (!content.empty()) {
         const ssize_t written = write(descriptor, content.data(), content.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return Error{error_text(errno)};
+            return errno;
         }
         content.remove_prefix(static_cast<std::size_t>(written));
     }
-    return {};
+    return 0;
 }
 
 // Makes the rename durable; a failure is not reported, since the file is replaced already.
@@ -172,7 +180,7 @@ Result<void> write_to_device(Descriptor& file, std::string_view content) {
     if (flags < 0 || fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         return Error{error_text(errno)};
     }
-    Result<void> written = write_all(file.get(), content);
+    Result<void> written = result_of(write_all(file.get(), content));
     Result<void> closed = file.close_reporting();
     return written.ok() ? closed : written;
 }
@@ -183,8 +191,9 @@ Result<void> write_in_place(Descriptor& file, bool regular, int read_refused,
                    : write_to_device(file, content);
 }
 
-// Whether the error that kept a temporary file from being created would fail a write in place too.
-bool rules_out_writing_in_place(int code) {
+// Whether the file system has no room for a new file, while the old file's own room may still
+// hold the new text.
+bool is_out_of_room(int code) {
     return code == ENOSPC || code == EDQUOT;
 }
 
@@ -220,8 +229,20 @@ std::optional<fs::path> name_unnamed(int descriptor, const fs::path& target) {
 
 enum class Naming { Unnamed, Named };
 
+// Gives the new file the old one's owner, group and mode. Owner first: changing it clears the
+// set-user-id and set-group-id bits; and after the text, since a write by a process without
+// CAP_FSETID clears them too.
+bool give_old_identity(int descriptor, const struct stat& existing) {
+    struct stat fresh {};
+    const bool owner_kept = fstat(descriptor, &fresh) == 0 &&
+                            ((fresh.st_uid == existing.st_uid && fresh.st_gid == existing.st_gid) ||
+                             fchown(descriptor, existing.st_uid, existing.st_gid) == 0);
+    return owner_kept && fchmod(descriptor, existing.st_mode & 07777) == 0;
+}
+
 // Creates a file beside the target with the old file's owner, group and mode, writes and flushes
-// `content`, and gives its temporary name. Nothing when no such file can be created, so the
+// `content`, and gives its temporary name. Nothing when no such file can be created or filled
+// here (no permission, an owner that cannot be given, no room left on the file system), so the
 // caller tries a named file or writes in place; an error ends the save.
 std::optional<Result<fs::path>> write_fresh_file(const fs::path& target,
                                                  const struct stat* existing,
@@ -245,8 +266,11 @@ std::optional<Result<fs::path>> write_fresh_file(const fs::path& target,
             }
         }
     }
+    // Without an old file there is no room of its own to write the text in.
+    const bool out_of_room_ends_the_save = existing == nullptr;
     if (descriptor < 0) {
-        if (rules_out_writing_in_place(code) || (naming == Naming::Named && code == EEXIST)) {
+        if ((naming == Naming::Named && code == EEXIST) ||
+            (is_out_of_room(code) && out_of_room_ends_the_save)) {
             return Result<fs::path>(Error{error_text(code)});
         }
         return std::nullopt;
@@ -258,45 +282,39 @@ std::optional<Result<fs::path>> write_fresh_file(const fs::path& target,
         }
     };
 
-    if (existing != nullptr) {
-        // Owner first: changing it clears the set-user-id and set-group-id bits.
-        struct stat fresh {};
-        const bool owner_kept =
-            fstat(file.get(), &fresh) == 0 &&
-            ((fresh.st_uid == existing->st_uid && fresh.st_gid == existing->st_gid) ||
-             fchown(file.get(), existing->st_uid, existing->st_gid) == 0);
-        if (!owner_kept || fchmod(file.get(), existing->st_mode & 07777) != 0) {
-            discard();
-            return std::nullopt;
-        }
+    int failure = write_all(file.get(), content);
+    if (failure == 0 && existing != nullptr && !give_old_identity(file.get(), *existing)) {
+        discard();
+        return std::nullopt;
     }
-
-    Result<void> written = write_all(file.get(), content);
-    if (written.ok() && save_system_calls().flush(file.get()) != 0) {
-        written = Error{error_text(errno)};
+    if (failure == 0 && save_system_calls().flush(file.get()) != 0) {
+        failure = errno;
     }
-    if (written.ok() && temporary.empty()) {
+    if (failure == 0 && temporary.empty()) {
         std::optional<fs::path> named = name_unnamed(file.get(), target);
         if (!named) {
             return std::nullopt;
         }
         temporary = std::move(*named);
     }
-    Result<void> closed = file.close_reporting();
-    if (written.ok()) {
-        written = closed;
+    const int closed = file.close_giving_code();
+    if (failure == 0) {
+        failure = closed;
     }
-    if (!written.ok()) {
+    if (failure != 0) {
         discard();
-        return Result<fs::path>(Error{written.error()});
+        if (is_out_of_room(failure) && !out_of_room_ends_the_save) {
+            return std::nullopt;
+        }
+        return Result<fs::path>(Error{error_text(failure)});
     }
     return Result<fs::path>(temporary);
 }
 
-// Whether a refused rename still allows a write in place: a bind-mounted file (EBUSY) or a
-// rename across mounts (EXDEV).
+// Whether a refused rename still allows a write in place: a bind-mounted file (EBUSY), a rename
+// across mounts (EXDEV), a folder with no room for the new name.
 bool rename_refused_where_a_write_works(int code) {
-    return code == EBUSY || code == EXDEV;
+    return code == EBUSY || code == EXDEV || is_out_of_room(code);
 }
 
 // Renames a new file over the target; nothing when that cannot be done here, so the caller
@@ -341,6 +359,17 @@ int open_for_writing(const fs::path& path, bool regular, int& read_refused) {
 }
 
 } // namespace
+
+int reserve_keeping_length(int descriptor, off_t offset, off_t length) {
+#ifdef FALLOC_FL_KEEP_SIZE
+    return fallocate(descriptor, FALLOC_FL_KEEP_SIZE, offset, length) == 0 ? 0 : errno;
+#else
+    (void)descriptor;
+    (void)offset;
+    (void)length;
+    return EOPNOTSUPP;
+#endif
+}
 
 SaveSystemCalls& save_system_calls() {
     static SaveSystemCalls calls;

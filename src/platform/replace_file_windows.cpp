@@ -1,3 +1,4 @@
+#include "platform/kept_properties_windows.h"
 #include "platform/leftovers.h"
 #include "platform/link_target.h"
 #include "platform/owned_handle_windows.h"
@@ -35,14 +36,23 @@ fs::path temporary_path_beside(const fs::path& target) {
     return folder_of(target) / temporary_name(target.filename().native());
 }
 
-Result<void> write_all(HANDLE handle, std::string_view content) {
+// ERROR_SUCCESS, or the error of the write that failed.
+DWORD write_all_giving_code(HANDLE handle, std::string_view content) {
     while (!content.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1u << 30));
         DWORD written = 0;
         if (WriteFile(handle, content.data(), chunk, &written, nullptr) == FALSE) {
-            return last_error();
+            return GetLastError();
         }
         content.remove_prefix(written);
+    }
+    return ERROR_SUCCESS;
+}
+
+Result<void> write_all(HANDLE handle, std::string_view content) {
+    const DWORD code = write_all_giving_code(handle, content);
+    if (code != ERROR_SUCCESS) {
+        return error_of(code);
     }
     return {};
 }
@@ -70,25 +80,33 @@ OwnedHandle open_for_writing(const fs::path& path) {
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-// Whether the error that kept a temporary file from being created would fail a write in place too.
-bool rules_out_writing_in_place(DWORD code) {
+// Whether the volume has no room for a new file, while the old file's own room may still hold the
+// new text.
+bool is_out_of_room(DWORD code) {
     return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL;
 }
 
-// Moves a new file over the target with ReplaceFileW; nothing when no file may be created in
-// the folder, so the caller writes in place.
-std::optional<Result<void>> replace_by_move(const fs::path& target, bool exists,
+// Moves a new file over the target: in one step where the system allows it, after giving the new
+// file the old one's `kept` properties; else with ReplaceFileW, which keeps them itself. Nothing
+// when no file may be created in the folder or the volume has no room for one, so the caller
+// writes in place.
+std::optional<Result<void>> replace_by_move(const fs::path& target,
+                                            const std::optional<KeptProperties>* kept,
                                             std::string_view content) {
+    const bool exists = kept != nullptr;
     fs::path temporary;
     HANDLE created = INVALID_HANDLE_VALUE;
+    // DELETE for the rename by handle, READ_CONTROL and WRITE_DAC for the access rules.
+    constexpr DWORD access = GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC;
     // CREATE_NEW fails on a name that exists, so a stale file of an ended process is never reused.
     for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
         temporary = temporary_path_beside(target);
-        created = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        created = CreateFileW(temporary.c_str(), access, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
             const DWORD code = GetLastError();
-            if (rules_out_writing_in_place(code)) {
+            // Without an old file there is no room of its own to write the text in.
+            if (is_out_of_room(code) && !exists) {
                 return error_of(code);
             }
             return std::nullopt;
@@ -99,15 +117,23 @@ std::optional<Result<void>> replace_by_move(const fs::path& target, bool exists,
     }
     OwnedHandle file(created);
 
-    Result<void> written = write_all(file.get(), content);
-    if (written.ok() && FlushFileBuffers(file.get()) == FALSE) {
-        written = last_error();
+    DWORD failure = write_all_giving_code(file.get(), content);
+    if (failure == ERROR_SUCCESS && FlushFileBuffers(file.get()) == FALSE) {
+        failure = GetLastError();
+    }
+    if (failure != ERROR_SUCCESS) {
+        file.close();
+        DeleteFileW(temporary.c_str());
+        if (is_out_of_room(failure) && exists) {
+            return std::nullopt;
+        }
+        return error_of(failure);
+    }
+    if (exists && kept->has_value() && (*kept)->give_to(file.get()) &&
+        rename_in_one_step(file, temporary.native(), target.native(), system_one_step_renames())) {
+        return Result<void>();
     }
     file.close();
-    if (!written.ok()) {
-        DeleteFileW(temporary.c_str());
-        return written;
-    }
     return move_into_place(target.native(), temporary.native(), exists, replace_keeping_attributes);
 }
 
@@ -134,7 +160,7 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
         if (code != ERROR_FILE_NOT_FOUND) {
             return error_of(code);
         }
-        if (std::optional<Result<void>> created = replace_by_move(target, false, content)) {
+        if (std::optional<Result<void>> created = replace_by_move(target, nullptr, content)) {
             return *created;
         }
         // Not truncated on opening, in case a file appeared meanwhile.
@@ -157,9 +183,10 @@ Result<void> replace_file(const fs::path& link_or_target_as_given, std::string_v
     if (information.nNumberOfLinks > 1) {
         return write_in_place(file.get(), content);
     }
-    // ReplaceFileW needs the old file free of this handle's write access.
+    const std::optional<KeptProperties> kept = KeptProperties::of(file.get());
+    // A rename or ReplaceFileW needs the old file free of this handle's write access.
     file.close();
-    if (std::optional<Result<void>> replaced = replace_by_move(target, true, content)) {
+    if (std::optional<Result<void>> replaced = replace_by_move(target, &kept, content)) {
         return *replaced;
     }
     OwnedHandle again = open_for_writing(link_or_target);

@@ -1,13 +1,15 @@
 #include "platform/write_in_place.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vantory::platform {
 
 namespace {
 
-// Writes `bytes` over the file from its start, leaving whatever lies beyond them.
-Result<void> write_from_start(InPlaceSteps& file, std::string_view bytes) {
+// Writes `bytes` over the file from its start, leaving whatever lies beyond them; `reached`
+// grows to the end of what was written.
+Result<void> write_from_start(InPlaceSteps& file, std::string_view bytes, std::size_t& reached) {
     std::size_t offset = 0;
     while (!bytes.empty()) {
         const Result<std::size_t> written = file.write_at(bytes, offset);
@@ -16,13 +18,25 @@ Result<void> write_from_start(InPlaceSteps& file, std::string_view bytes) {
         }
         bytes.remove_prefix(written.value());
         offset += written.value();
+        reached = std::max(reached, offset);
     }
     return {};
 }
 
-// The old text fits in the room it had, so this works on a full disk too.
-Result<void> put_back(InPlaceSteps& file, std::string_view old_text) {
-    Result<void> restored = write_from_start(file, old_text);
+// `text` followed by blanks up to `length`. JSON allows blanks after the top-level value, so a
+// file cut short of its old length by an ended process still reads as `text`.
+std::string padded(std::string_view text, std::size_t length) {
+    std::string bytes(text);
+    if (bytes.size() < length) {
+        bytes.append(length - bytes.size(), ' ');
+    }
+    return bytes;
+}
+
+// Gives the file its old text back over the `reached` bytes it may hold: one write covering
+// them all, then the cut. Only bytes the file has are written, so this works on a full disk too.
+Result<void> put_back(InPlaceSteps& file, std::string_view old_text, std::size_t reached) {
+    Result<void> restored = write_from_start(file, padded(old_text, reached), reached);
     if (restored.ok()) {
         restored = file.cut_to(old_text.size());
     }
@@ -43,10 +57,13 @@ Result<void> write_in_place(InPlaceSteps& file, std::string_view content) {
                      old_bytes.error()};
     }
     const std::string_view old_text = old_bytes.value();
-    // The new text is flushed before the file is cut to its length.
-    Result<void> written = file.reserve(std::max(old_text.size(), content.size()));
+    const std::size_t longer = std::max(old_text.size(), content.size());
+    // One write covers the whole old text, so between it and the cut the file holds the new
+    // text and blanks, never the new text and the old one's tail.
+    std::size_t reached = old_text.size();
+    Result<void> written = file.reserve(longer);
     if (written.ok()) {
-        written = write_from_start(file, content);
+        written = write_from_start(file, padded(content, longer), reached);
     }
     if (written.ok()) {
         written = file.flush();
@@ -60,7 +77,7 @@ Result<void> write_in_place(InPlaceSteps& file, std::string_view content) {
     if (written.ok()) {
         return {};
     }
-    const Result<void> restored = put_back(file, old_text);
+    const Result<void> restored = put_back(file, old_text, reached);
     if (!restored.ok()) {
         return Error{written.error() +
                      "; the old text could not be written back: " + restored.error()};

@@ -80,6 +80,19 @@ BOOL set_end_of_file(HANDLE file, LONGLONG length) {
                : FALSE;
 }
 
+BOOL reserve_room(HANDLE file, LONGLONG length) {
+    FILE_ALLOCATION_INFO room{};
+    room.AllocationSize.QuadPart = length;
+    if (SetFileInformationByHandle(file, FileAllocationInfo, &room, sizeof room) != FALSE) {
+        return TRUE;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+                   error == ERROR_INVALID_FUNCTION || error == ERROR_CALL_NOT_IMPLEMENTED
+               ? TRUE
+               : FALSE;
+}
+
 BOOL write_at(HANDLE file, const void* bytes, DWORD size, DWORD* written, LONGLONG offset) {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);

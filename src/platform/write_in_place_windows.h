@@ -13,6 +13,10 @@ namespace vantory::platform {
 // Sets the end of the file at `length`: it is given room up to there, or cut there.
 BOOL set_end_of_file(HANDLE file, LONGLONG length);
 
+// Gives the file room for `length` bytes without moving its end, so that until written it keeps
+// its old length. TRUE without room where the system cannot reserve it (FAT, some shares).
+BOOL reserve_room(HANDLE file, LONGLONG length);
+
 // Writes `size` bytes at `offset`, as WriteFile does.
 BOOL write_at(HANDLE file, const void* bytes, DWORD size, DWORD* written, LONGLONG offset);
 
@@ -20,7 +24,7 @@ BOOL flush_to_disk(HANDLE file);
 
 // The system calls of a write in place.
 struct InPlaceCalls {
-    BOOL (*reserve)(HANDLE file, LONGLONG length) = set_end_of_file;
+    BOOL (*reserve)(HANDLE file, LONGLONG length) = reserve_room;
     BOOL(*write)
     (HANDLE file, const void* bytes, DWORD size, DWORD* written, LONGLONG offset) = write_at;
     BOOL (*flush)(HANDLE file) = flush_to_disk;

@@ -36,7 +36,7 @@ bool this_call_fails(DWORD error) {
 }
 
 BOOL reserve_then_fail(HANDLE file, LONGLONG length) {
-    return this_call_fails(ERROR_DISK_FULL) ? FALSE : set_end_of_file(file, length);
+    return this_call_fails(ERROR_DISK_FULL) ? FALSE : reserve_room(file, length);
 }
 
 // Writes half of what it is given each time, as a disk filling up does, until the failing call.

@@ -5,6 +5,7 @@
 #include "platform/link_target_windows.h"
 #include "platform/platform.h"
 #include "platform/reparse_point.h"
+#include "platform/replace_file.h"
 #include "platform/verbatim_path.h"
 #include "settings/config_file.h"
 #include "settings/config_text.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -148,6 +151,127 @@ TEST_F(ConfigFileThroughALink, IsWrittenUnderANameOfItsTargetOrNotAtAll) {
         EXPECT_EQ(testing::read_file(elsewhere), "elsewhere");
         EXPECT_EQ(testing::names_in(folder()), std::set<std::string>{"settings.json"});
     }
+}
+
+// A program beside this one that saves the settings file it is given over and over.
+std::wstring save_loop_program() {
+    std::wstring own(MAX_PATH, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
+    own.resize(length);
+    return (fs::path(own).parent_path() / L"vantory_save_loop.exe").native();
+}
+
+// An instance saving `saves` times; an invalid handle when it could not be started.
+HANDLE start_instance_saving(const fs::path& settings, int saves, const std::wstring& filter) {
+    std::wstring command = L"\"" + save_loop_program() + L"\" \"" + settings.native() + L"\" " +
+                           std::to_wstring(saves) + L" " + filter;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &started) == FALSE) {
+        return INVALID_HANDLE_VALUE;
+    }
+    CloseHandle(started.hThread);
+    return started.hProcess;
+}
+
+// The whole file, opened as another program reading it would (letting others rename over it);
+// nothing when it cannot be opened.
+std::optional<std::string> read_as_a_reader(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::string text;
+    char block[4096];
+    DWORD got = 0;
+    while (ReadFile(file, block, sizeof block, &got, nullptr) != FALSE && got > 0) {
+        text.append(block, got);
+    }
+    CloseHandle(file);
+    return text;
+}
+
+// Two instances save in turn while a reader looks at the settings file as fast as it can: the
+// file is replaced in one step, so every look finds it, holding one whole text. (ReplaceFileW
+// moves the old file away before the new one takes its name; a look then finds no file.)
+TEST(SettingsSavedByTwoInstances, NeverLeaveAMomentWithoutTheFile) {
+    TempTree tree;
+    const fs::path settings =
+        tree.file("settings.json", config_to_text(testing::config_with_filter("*.start")));
+    const std::set<std::string> whole_texts = {
+        config_to_text(testing::config_with_filter("*.start")),
+        config_to_text(testing::config_with_filter("*.first")),
+        config_to_text(testing::config_with_filter("*.second")),
+    };
+    constexpr int saves = 400;
+    const HANDLE instances[] = {start_instance_saving(settings, saves, L"*.first"),
+                                start_instance_saving(settings, saves, L"*.second")};
+    for (const HANDLE instance : instances) {
+        ASSERT_NE(instance, INVALID_HANDLE_VALUE)
+            << "could not start " << fs::path(save_loop_program()).string() << ": "
+            << platform::error_text(static_cast<int>(GetLastError()));
+    }
+    const std::wstring path = platform::verbatim_path(settings.native());
+    long looks = 0;
+    long missing = 0;
+    long not_opened = 0;
+    long mixed = 0;
+    while (WaitForMultipleObjects(2, instances, TRUE, 0) == WAIT_TIMEOUT) {
+        ++looks;
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            ++missing;
+        }
+        if (looks % 16 == 0) {
+            const std::optional<std::string> text = read_as_a_reader(path);
+            if (!text) {
+                ++not_opened;
+            } else if (!whole_texts.contains(*text)) {
+                ++mixed;
+            }
+        }
+    }
+    for (const HANDLE instance : instances) {
+        DWORD status = 1;
+        GetExitCodeProcess(instance, &status);
+        CloseHandle(instance);
+        EXPECT_EQ(status, 0u) << "an instance failed to save";
+    }
+    EXPECT_GT(looks, 0);
+    EXPECT_EQ(missing, 0) << "of " << looks << " looks";
+    EXPECT_EQ(not_opened, 0) << "of " << looks / 16 << " reads";
+    EXPECT_EQ(mixed, 0);
+    EXPECT_TRUE(whole_texts.contains(testing::read_file(settings)));
+    EXPECT_EQ(testing::names_in(tree.root()), std::set<std::string>{"settings.json"});
+}
+
+// Replaced by a new file, the settings file still has what the user gave it: a hidden file stays
+// hidden, and its creation time stays.
+TEST(SettingsReplacedByANewFile, KeepTheOldFilesAttributesAndCreationTime) {
+    TempTree tree;
+    const fs::path settings = tree.file("settings.json", "old");
+    const std::wstring path = platform::verbatim_path(settings.native());
+    constexpr DWORD given = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    ASSERT_NE(SetFileAttributesW(path.c_str(), given), FALSE);
+    if ((GetFileAttributesW(path.c_str()) & given) != given) {
+        GTEST_SKIP() << "this file system keeps no such attributes";
+    }
+    WIN32_FILE_ATTRIBUTE_DATA before{};
+    ASSERT_NE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &before), FALSE);
+    Sleep(20); // a new file would have a later creation time
+
+    const Result<void> replaced = platform::replace_file(settings, "new");
+
+    ASSERT_TRUE(replaced.ok()) << replaced.error();
+    EXPECT_EQ(testing::read_file(settings), "new");
+    WIN32_FILE_ATTRIBUTE_DATA after{};
+    ASSERT_NE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &after), FALSE);
+    EXPECT_EQ(after.dwFileAttributes & given, given);
+    EXPECT_EQ(CompareFileTime(&after.ftCreationTime, &before.ftCreationTime), 0);
+    EXPECT_EQ(testing::names_in(tree.root()), std::set<std::string>{"settings.json"});
 }
 
 } // namespace

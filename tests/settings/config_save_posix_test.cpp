@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/save_system_calls_posix.h"
 #include "platform/temporary_name.h"
+#include "runtime/task_runner.h"
 #include "settings/config_file.h"
 #include "settings/config_text.h"
 #include "support/file_times.h"
@@ -13,6 +14,7 @@
 #include "support/unprivileged_posix.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -23,11 +25,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <optional>
 #include <sched.h>
 #include <set>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -111,8 +116,11 @@ protected:
     ScopedEnv home{"HOME", tree.at("home").string()};
 };
 
+// The set-user-id, set-group-id and sticky bits too: the new file is given them after its text,
+// since a write by a process without CAP_FSETID clears the first two.
 TEST_F(SettingsSave, KeepsThePermissionBitsOfTheFile) {
-    for (const mode_t mode : std::initializer_list<mode_t>{0600, 0640, 0660, 0604, 0664}) {
+    for (const mode_t mode : std::initializer_list<mode_t>{0600, 0640, 0660, 0604, 0664, 04644,
+                                                           02664, 01644, 06755, 07777}) {
         SCOPED_TRACE(mode);
         set_mode(settings(), mode);
 
@@ -121,6 +129,7 @@ TEST_F(SettingsSave, KeepsThePermissionBitsOfTheFile) {
         ASSERT_TRUE(saved.ok()) << saved.error();
         EXPECT_EQ(status_of(settings()).st_mode & 07777, mode);
         EXPECT_EQ(read_file(settings()), config_to_text(new_config));
+        set_mode(settings(), 0644);
         ASSERT_TRUE(save_config(old_config).ok());
     }
 }
@@ -497,8 +506,11 @@ bool this_call_fails() {
     return false;
 }
 
+// The reservation a save makes when nothing is put in its place.
+const auto system_reserve = platform::SaveSystemCalls{}.reserve;
+
 int reserve_then_fail(int descriptor, off_t offset, off_t length) {
-    return this_call_fails() ? ENOSPC : ::posix_fallocate(descriptor, offset, length);
+    return this_call_fails() ? ENOSPC : system_reserve(descriptor, offset, length);
 }
 
 int no_reservations(int, off_t, off_t) {
@@ -662,6 +674,179 @@ TEST_F(SettingsSave, ABindMountedFileOnAFullFileSystemKeepsItsOldText) {
         GTEST_SKIP() << *answer;
     }
     EXPECT_EQ(*answer, platform::error_text(ENOSPC) + "\nold text\nsaved\nfitting text");
+}
+
+// How many more calls into the system the save below makes before it stops for good, as a save
+// on a file system that stopped answering does; then `stopped` is set.
+std::atomic<int> calls_before_stopping{-1};
+std::atomic<bool> stopped{false};
+
+void stop_after_this_call() {
+    if (calls_before_stopping.fetch_sub(1) == 1) {
+        stopped = true;
+        for (;;) {
+            pause();
+        }
+    }
+}
+
+int reserve_then_stop(int descriptor, off_t offset, off_t length) {
+    const int answer = system_reserve(descriptor, offset, length);
+    stop_after_this_call();
+    return answer;
+}
+
+ssize_t write_then_stop(int descriptor, const void* bytes, size_t size, off_t offset) {
+    const ssize_t written = ::pwrite(descriptor, bytes, size, offset);
+    stop_after_this_call();
+    return written;
+}
+
+int flush_then_stop(int descriptor) {
+    const int answer = ::fsync(descriptor);
+    stop_after_this_call();
+    return answer;
+}
+
+int cut_then_stop(int descriptor, off_t length) {
+    const int answer = ::ftruncate(descriptor, length);
+    stop_after_this_call();
+    return answer;
+}
+
+// Save pressed, then Exit while the settings file (one with a second name, so written in place)
+// is between two steps of its write: Exit gives the save its while and ends the process. Each
+// step in turn, in a process of its own, all at once.
+TEST_F(SettingsSave, ExitBetweenTheStepsOfAWriteInPlaceLeavesTheOldSettingsOrTheNew) {
+    const struct {
+        const char* label;
+        AppConfig old_settings;
+        AppConfig new_settings;
+    } sizes[] = {
+        {"a shorter new text", config_of_size(3000, 'o'), config_of_size(2000, 'n')},
+        {"a longer new text", config_of_size(2000, 'o'), config_of_size(3000, 'n')},
+    };
+    // The write in place makes five calls: reserve, write, flush, cut, flush.
+    constexpr int steps = 5;
+    struct Ended {
+        std::string label;
+        fs::path file;
+        pid_t child;
+        std::optional<AppConfig> old_settings, new_settings;
+    };
+    std::vector<Ended> ended;
+    for (const auto& size : sizes) {
+        for (int step = 1; step <= steps; ++step) {
+            const std::string instance = "instance-" + std::to_string(ended.size());
+            const fs::path file = tree.at(instance + "/vantory/settings.json");
+            {
+                const ScopedEnv own_home{"XDG_CONFIG_HOME", tree.at(instance).string()};
+                ASSERT_TRUE(save_config(size.old_settings).ok());
+            }
+            fs::create_hard_link(file, tree.at(instance + "/second-name.json"));
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                const ScopedEnv own_home{"XDG_CONFIG_HOME", tree.at(instance).string()};
+                calls_before_stopping = step;
+                const ScopedSaveCalls stopping(
+                    {flush_then_stop, ::rename, reserve_then_stop, write_then_stop, cut_then_stop});
+                {
+                    TaskRunner runner([](const Message&) {});
+                    runner.start(SaveConfigTask{size.new_settings});
+                    while (!stopped) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                    // The runner goes as the window does on Exit: it gives the save its while.
+                }
+                _exit(0);
+            }
+            ended.push_back(
+                {std::string(size.label) + ", stopped after call " + std::to_string(step), file,
+                 child, size.old_settings, size.new_settings});
+        }
+    }
+    for (const Ended& each : ended) {
+        SCOPED_TRACE(each.label);
+        int status = 0;
+        ASSERT_EQ(waitpid(each.child, &status, 0), each.child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const std::optional<AppConfig> read_back = config_from_text(read_file(each.file));
+        EXPECT_TRUE(read_back == each.old_settings || read_back == each.new_settings)
+            << "the file held " << read_file(each.file).size() << " bytes that read as neither";
+    }
+}
+
+// Fills the file system under `folder` to its last block.
+void fill(const fs::path& folder) {
+    std::FILE* filler = std::fopen((folder / "filler").c_str(), "wb");
+    const std::string block(4096, 'x');
+    while (filler != nullptr &&
+           std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    if (filler != nullptr) {
+        std::fclose(filler);
+    }
+}
+
+// The settings folder on a file system with no block free, as when the disk is full: no new file
+// can be written beside the old one, but a text that fits in the old file's blocks is saved in
+// place, and one that does not is refused with the old text kept. A small file system of the
+// child's own, in a mount namespace of its own, so that both end with it.
+TEST_F(SettingsSave, OnAFullFileSystemATextThatFitsInTheOldFilesRoomIsSaved) {
+    if (!testing::running_as_root()) {
+        GTEST_SKIP() << "mounting a small file system needs root";
+    }
+    const fs::path small_disk = tree.at("small-disk");
+    fs::create_directory(small_disk);
+    const AppConfig old_settings = config_of_size(2000, 'o');
+    const struct {
+        const char* label;
+        AppConfig settings;
+        bool fits;
+    } saves[] = {
+        {"a text needing another block", config_of_size(6000, 't'), false},
+        {"a longer text in the old file's block", config_of_size(4000, 'l'), true},
+        {"a shorter text", config_of_size(1000, 's'), true},
+    };
+    const std::optional<std::string> answer = testing::run_in_child([&] {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", small_disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            return std::string("no small file system: ") + std::strerror(errno);
+        }
+        const ScopedEnv on_small_disk{"XDG_CONFIG_HOME", small_disk.string()};
+        const fs::path file = small_disk / "vantory/settings.json";
+        if (!save_config(old_settings).ok()) {
+            return std::string("the old settings could not be saved");
+        }
+        fill(small_disk);
+        std::string seen;
+        std::string expected_text = config_to_text(old_settings);
+        for (const auto& save : saves) {
+            const Result<void> saved = save_config(save.settings);
+            if (save.fits) {
+                expected_text = config_to_text(save.settings);
+            }
+            seen += std::string(save.label) + ": " + (saved.ok() ? "saved" : saved.error()) +
+                    (read_file(file) == expected_text ? "" : ", the file holds another text") +
+                    (names_in(file.parent_path()) == std::set<std::string>{"settings.json"}
+                         ? ""
+                         : ", other files beside it") +
+                    "\n";
+        }
+        return seen;
+    });
+
+    ASSERT_TRUE(answer.has_value()) << "the saves on a small file system did not end normally";
+    if (answer->starts_with("no ")) {
+        GTEST_SKIP() << *answer;
+    }
+    EXPECT_EQ(*answer, "a text needing another block: " + platform::error_text(ENOSPC) +
+                           "\n"
+                           "a longer text in the old file's block: saved\n"
+                           "a shorter text: saved\n");
 }
 
 } // namespace
