@@ -3,8 +3,11 @@
 // every field, and the window within its screen. Offscreen by default; `./dev windows` runs it
 // once more under wine on an X server, with the Windows platform and wine's own fonts.
 
+#include "ui/interface_font.h"
 #include "ui_test_support.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -21,6 +24,7 @@ public:
 
 private slots:
     void initTestCase();
+    void text_is_drawn_in_a_sans_serif_face();
     void every_control_takes_the_room_its_text_needs_data();
     void every_control_takes_the_room_its_text_needs();
     void typed_text_is_drawn_in_every_field_data();
@@ -166,6 +170,21 @@ void DrawnScreensTest::initTestCase() {
     QVERIFY(tree_.isValid());
     QVERIFY(make_file(tree_.path() + "/Videos/holiday.mp4", 3 << 20));
     QVERIFY(make_file(tree_.path() + "/Documents/notes.txt", 14 << 10));
+}
+
+void DrawnScreensTest::text_is_drawn_in_a_sans_serif_face() {
+#ifdef Q_OS_WIN
+    // The face the system hands out for the window's font is one of the sans-serif faces asked
+    // for, never one it falls back to.
+    const QString drawn = QFontInfo(QApplication::font()).family();
+    QVERIFY2(sans_serif_families(QFontDatabase::families()).contains(drawn, Qt::CaseInsensitive),
+             qPrintable(drawn));
+    // And the symbols come from the program's own face.
+    const QFontInfo symbols(QFont(QString::fromLatin1(symbol_family)));
+    QCOMPARE(symbols.family(), QString::fromLatin1(symbol_family));
+#else
+    QSKIP("Linux draws the system's interface face, chosen by fontconfig");
+#endif
 }
 
 void DrawnScreensTest::every_control_takes_the_room_its_text_needs_data() {
