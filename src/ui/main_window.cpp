@@ -92,8 +92,12 @@ void MainWindow::render(const App& app) {
     }
     // A page wider than the screen is squeezed to it rather than scrolled sideways.
     area->widget()->setMinimumWidth(std::min(page->minimumSize().width(), room.width()));
+    const QSize before = minimumSize();
     setMinimumSize(least.boundedTo(room));
-    keep_on_screen();
+    // Only a window this render widened is moved: one the user moved partly off the screen stays.
+    if (minimumWidth() > before.width() || minimumHeight() > before.height()) {
+        keep_on_screen();
+    }
 }
 
 void MainWindow::keep_on_screen() {
