@@ -1,6 +1,7 @@
 #include "ui/interface_font.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 
 namespace vantory::ui {
 
@@ -42,7 +43,9 @@ QFont window_font(const QFont& system) {
     if (families.isEmpty()) {
         families.append(system.family());
     }
-    if (register_symbol_face()) {
+    // Qt's offscreen platform, which the widget tests use, knows no face of the system on
+    // Windows: the symbol face would be its only one and draw every text.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen") && register_symbol_face()) {
         families.append(QString::fromLatin1(symbol_family));
     }
     font.setFamilies(families);

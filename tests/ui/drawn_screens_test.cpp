@@ -166,6 +166,12 @@ int columns_in_text_colour(QLineEdit* input) {
 } // namespace
 
 void DrawnScreensTest::initTestCase() {
+#ifdef Q_OS_WIN
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        QSKIP("Qt's offscreen platform knows no face of the system on Windows; ./dev windows "
+              "runs these checks with Windows' own platform on an X server");
+    }
+#endif
     configure_test_application();
     QVERIFY(tree_.isValid());
     QVERIFY(make_file(tree_.path() + "/Videos/holiday.mp4", 3 << 20));
