@@ -61,4 +61,29 @@ if [ "$status" -eq 0 ]; then
   echo "vantory-scan.exe under wine and vantory-scan on Linux recorded the same entries" \
     "($rows rows with filter '*') for every filter and unit"
 fi
+
+# Names Windows does not allow, which wine lists as Linux has them: "back\slash" beside a folder
+# "back" holding "slash" would read as that file's path, "co:lon" as a stream of "co". The
+# Windows scan leaves them out and lists the other entries, each under its own path.
+names=$tree/forbidden
+mkdir -p "$names/back"
+printf 'mine' >"$names/back/slash"
+for name in 'back\slash' 'co:lon' 'co' 'a*b' 'a?b' 'a"b' 'a<b' 'a>b' 'a|b'; do
+  printf 'not mine' >"$names/$name"
+done
+# 4 bytes show as 0.00 KB, 8 as 0.01 KB: the sizes tell the two "slash" files apart.
+names_root="Z:${names//\//\\}"
+expected=$(printf '%s\n' "[DIR] $names_root\\back" "0.00 KB - $names_root\\back\\slash" \
+  "0.01 KB - $names_root\\co" | sort)
+listed=$(wine "$windows_scan" --unit KB "$names_root" | tr -d '\r' | grep -v '^Scan complete' |
+  sort)
+if [ "$listed" != "$expected" ]; then
+  echo "vantory-scan.exe on names Windows does not allow listed:" >&2
+  echo "$listed" >&2
+  echo "instead of:" >&2
+  echo "$expected" >&2
+  status=1
+else
+  echo "vantory-scan.exe left out the names Windows does not allow"
+fi
 exit "$status"

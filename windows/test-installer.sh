@@ -73,6 +73,24 @@ gone "$shortcut" || fail "the Start menu shortcut is still there after the unins
 wine reg query "$key" </dev/null >/dev/null 2>&1 && fail "the installed-apps entry is still there"
 [ -f "$settings" ] && [ "$(sha256sum <"$settings")" = "$settings_sum" ] || fail "the uninstall changed or removed $settings"
 
+# Into a folder typed in the installer, below folders that do not exist yet: the uninstall
+# removes the folders the installer made, and keeps the empty one that was there before.
+base=$(unix_path LOCALAPPDATA 'Vantory installer test')
+rm -rf "$base"
+mkdir -p "$base/My Apps"
+typed=$(winepath -w "$base/My Apps" 2>/dev/null)'\Vantory Test\Programs\Vantory'
+echo "installing with $(basename "$setup") /S /D=$typed"
+# NSIS reads /D= from its command line as it stands, unquoted: cmd passes it on so.
+wine cmd /c "$(winepath -w "$setup" 2>/dev/null) /S /D=$typed" </dev/null ||
+  fail "the installer exited with status $?"
+typed_dir=$base/'My Apps/Vantory Test/Programs/Vantory'
+[ -f "$typed_dir/vantory.exe" ] || fail "$typed_dir/vantory.exe missing after the install"
+wine "$typed_dir/uninstall.exe" /S </dev/null || fail "the uninstaller exited with status $?"
+eventually gone "$base/My Apps/Vantory Test" ||
+  fail "$base/My Apps/Vantory Test still there after the uninstall: $(find "$base" | tr '\n' ' ')"
+[ -d "$base/My Apps" ] || fail "the uninstall removed $base/My Apps, which was there before"
+rm -rf "$base"
+
 if $own_settings; then
   rm -f "$settings"
   rmdir "$(dirname "$settings")" 2>/dev/null || true

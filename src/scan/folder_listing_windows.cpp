@@ -13,6 +13,7 @@
 #include "scan/folder_listing.h"
 
 #include <cstdint>
+#include <cwchar>
 #include <optional>
 #include <unicode/unistr.h>
 
@@ -38,6 +39,14 @@ std::uint64_t unix_seconds(const FILETIME& time) {
     const std::uint64_t ticks =
         (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     return ticks < unix_epoch_in_filetime ? 0 : (ticks - unix_epoch_in_filetime) / 10'000'000ULL;
+}
+
+// A name no Windows file system can hold, as wine lists a Linux name such as "back\slash" or
+// "a:b". Joined to its folder it would name another entry ("back" holding "slash") or a stream
+// of one ("a" and its stream "b"), so every action on it would reach that other entry: such a
+// name is skipped like one the system cannot read.
+bool holds_a_character_windows_forbids(const wchar_t* name) {
+    return std::wcspbrk(name, L"\\/:*?\"<>|") != nullptr;
 }
 
 } // namespace
@@ -115,6 +124,9 @@ bool FolderListing::next() {
         }
         const wchar_t* name = state_->data.cFileName;
         if (name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'))) {
+            continue;
+        }
+        if (holds_a_character_windows_forbids(name)) {
             continue;
         }
         const std::wstring wide_name(name);

@@ -1,5 +1,6 @@
 #include "ui/application_setup.h"
 
+#include "ui/interface_font.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -18,15 +19,8 @@ void configure_application(QApplication& app) {
     }
     QApplication::setPalette(dark_palette());
 
-    // The system's interface font at 16 px; a named family could be missing on some systems.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(16);
-#ifdef Q_OS_WIN
-    // The label symbols (📂, ▶, ⏹) come from Windows' emoji fonts, named explicitly: Qt's
-    // fallback search may pick a font that Windows' text API cannot measure.
-    font.setFamilies(
-        {font.family(), QStringLiteral("Segoe UI Emoji"), QStringLiteral("Segoe UI Symbol")});
-#endif
+    // The system's interface font at 16 px, with its faces named outright on Windows.
+    const QFont font = window_font(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     QApplication::setFont(font);
 
     // Every size the build rendered, for the desktop to choose from.

@@ -5,7 +5,7 @@ class QApplication;
 namespace vantory::ui {
 
 // Application-wide set-up, once before the window is built: Fusion with the dark palette, the
-// system font at 16 px, the window icon, and no quitting when the last window closes.
+// window's font (window_font), the window icon, and no quitting when the last window closes.
 void configure_application(QApplication& app);
 
 } // namespace vantory::ui

@@ -92,7 +92,23 @@ void MainWindow::render(const App& app) {
     }
     // A page wider than the screen is squeezed to it rather than scrolled sideways.
     area->widget()->setMinimumWidth(std::min(page->minimumSize().width(), room.width()));
+    const QSize before = minimumSize();
     setMinimumSize(least.boundedTo(room));
+    // Only a window this render widened is moved: one the user moved partly off the screen stays.
+    if (minimumWidth() > before.width() || minimumHeight() > before.height()) {
+        keep_on_screen();
+    }
+}
+
+void MainWindow::keep_on_screen() {
+    // A larger minimum size grows the window to the right and down from where it stands.
+    const QRect frame = frameGeometry();
+    const QSize grown = size().expandedTo(minimumSize()) + (frame.size() - size());
+    const QRect wanted(frame.topLeft(), grown);
+    const QRect kept = kept_within(wanted, screen()->availableGeometry());
+    if (kept.topLeft() != wanted.topLeft()) {
+        move(kept.topLeft());
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

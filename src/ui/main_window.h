@@ -30,6 +30,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Moves the window back inside its screen's available area where its size pushed it out.
+    void keep_on_screen();
+
     QStackedLayout* pages_ = nullptr;
     // Each page scrolls inside the window where the screen has no room for all of it.
     QScrollArea* main_menu_area_ = nullptr;

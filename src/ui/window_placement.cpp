@@ -9,4 +9,21 @@ QRect opening_geometry(const QRect& available) {
     return placed;
 }
 
+QRect kept_within(const QRect& frame, const QRect& available) {
+    QRect kept = frame;
+    if (kept.right() > available.right()) {
+        kept.moveRight(available.right());
+    }
+    if (kept.bottom() > available.bottom()) {
+        kept.moveBottom(available.bottom());
+    }
+    if (kept.left() < available.left()) {
+        kept.moveLeft(available.left());
+    }
+    if (kept.top() < available.top()) {
+        kept.moveTop(available.top());
+    }
+    return kept;
+}
+
 } // namespace vantory::ui

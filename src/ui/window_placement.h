@@ -12,4 +12,8 @@ inline constexpr QSize preferred_window_size{1024, 768};
 // the area.
 QRect opening_geometry(const QRect& available);
 
+// `frame` (a window's outer rectangle) moved the least distance that puts it inside `available`;
+// one larger than the area keeps its top left corner in the area's.
+QRect kept_within(const QRect& frame, const QRect& available);
+
 } // namespace vantory::ui

@@ -2,9 +2,10 @@
 # report, so the test log names every failing function and its reason. On Windows, QTest sends
 # a report meant for the console to the debugger instead when the process has no console
 # window, which is the case under wine and in CI.
-# cmake -DPROGRAM=... -DREPORT=... [-DEMULATOR=wine] -P run_with_report.cmake
+# cmake -DPROGRAM=... -DREPORT=... [-DEMULATOR=wine] [-DARGUMENTS=-platform;windows]
+#   -P run_with_report.cmake
 file(REMOVE ${REPORT})
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} -o ${REPORT},txt RESULT_VARIABLE status)
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGUMENTS} -o ${REPORT},txt RESULT_VARIABLE status)
 if(EXISTS ${REPORT})
   file(READ ${REPORT} report)
   message("${report}")
