@@ -127,7 +127,7 @@ TEST(ScanUnderLimits, FoldersPastThePathLimitAreListedOnEveryWalk) {
         level_two.file("three.txt", "6789");
         level_two.file("four.txt", "0");
     }
-    ASSERT_GT(root.size() + std::size_t{2 * 251}, std::size_t{PATH_MAX});
+    ASSERT_GT(root.size() + 251 + 251, std::size_t{PATH_MAX});
 
     const FileList serial = walk(root, std::nullopt);
     EXPECT_EQ(serial.totals(), (ListTotals{8, 4, 20}));
