@@ -1,6 +1,9 @@
 // Renders each screen of the window to a PNG, on a generated folder tree. On Linux it runs
 // offscreen by default, with settings in a temporary folder; on Windows it uses the system's
 // platform and fonts, so it needs a display (an X server under wine) and reads the user's settings.
+// The tree is made in a temporary folder, or in the empty folder named after the output folder
+// (a home made for the picture, such as /home/alex), which is typed into the folder field as given
+// and emptied again at the end.
 
 #include "ui/app_shell.h"
 #include "ui/application_setup.h"
@@ -14,6 +17,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -108,11 +112,47 @@ std::optional<vantory::FileInfo> first_file(const App& app) {
     return std::nullopt;
 }
 
+// A home for the picture must be an empty folder, or none yet: the screenshots never write
+// into a folder that holds something.
+bool is_empty_or_absent(const QString& folder) {
+    const QDir dir(folder);
+    return !dir.exists() || dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// Takes the sample tree out of the picture's home again, leaving the folder itself.
+void empty_folder(const QString& folder) {
+    const QDir dir(folder);
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            QDir(entry.filePath()).removeRecursively();
+        } else {
+            QFile::remove(entry.filePath());
+        }
+    }
+}
+
+// Empties its folder when it goes; names none when empty.
+class EmptiedAtEnd {
+public:
+    explicit EmptiedAtEnd(QString folder) : folder_(std::move(folder)) {}
+    EmptiedAtEnd(const EmptiedAtEnd&) = delete;
+    EmptiedAtEnd& operator=(const EmptiedAtEnd&) = delete;
+    ~EmptiedAtEnd() {
+        if (!folder_.isEmpty()) {
+            empty_folder(folder_);
+        }
+    }
+
+private:
+    QString folder_;
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [EMPTY_HOME_FOLDER]\n", argv[0]);
         return 2;
     }
     QTemporaryDir settings_home;
@@ -140,8 +180,17 @@ int main(int argc, char* argv[]) {
     const QString output = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(output);
 
-    const QString tree = sample_root.path() + QStringLiteral("/home");
-    if (!make_sample_tree(tree)) {
+    const bool own_home = argc == 3;
+    const QString tree =
+        own_home ? QString::fromLocal8Bit(argv[2]) : sample_root.path() + QStringLiteral("/home");
+    if (own_home && !is_empty_or_absent(tree)) {
+        std::fprintf(stderr, "Error: %s is not empty\n", argv[2]);
+        return 1;
+    }
+    const bool made = make_sample_tree(tree);
+    // Emptied on every way out once something may have been made in it.
+    const EmptiedAtEnd emptied(own_home ? tree : QString());
+    if (!made) {
         std::fprintf(stderr, "Error: cannot build the sample tree\n");
         return 1;
     }

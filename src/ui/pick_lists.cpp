@@ -1,5 +1,6 @@
 #include "ui/pick_lists.h"
 
+#include "ui/eliding_picker.h"
 #include "ui/widget_factories.h"
 
 #include <QAbstractItemView>
@@ -32,7 +33,7 @@ protected:
 };
 
 template <class Values> QComboBox* make_picker(const Values& values, QWidget* parent) {
-    auto* picker = new QComboBox(parent);
+    auto* picker = new ElidingPicker(parent);
     for (auto value : values) {
         picker->addItem(to_qstring(label(value)));
     }

@@ -140,6 +140,40 @@ std::optional<std::size_t> ResultList::row_with_focus(std::size_t shown) const {
     return std::nullopt;
 }
 
+bool ResultList::in_sight(const QWidget& widget) const {
+    const QRect shown(widget.mapTo(scroll_->viewport(), QPoint(0, 0)), widget.size());
+    return widget.isVisible() && scroll_->viewport()->rect().contains(shown);
+}
+
+void ResultList::focus_in_sight_near(std::size_t place) {
+    const auto take = [this](std::size_t i) {
+        QWidget* target = i < rows_.size() ? rows_[i]->focus_target() : nullptr;
+        if (target == nullptr || !in_sight(*target)) {
+            return false;
+        }
+        target->setFocus(Qt::OtherFocusReason);
+        return true;
+    };
+    for (std::size_t i = place; i < rows_to_draw_.size(); ++i) {
+        if (take(i)) {
+            return;
+        }
+    }
+    for (std::size_t i = std::min(place, rows_to_draw_.size()); i-- > 0;) {
+        if (take(i)) {
+            return;
+        }
+    }
+    for (QWidget* before = previousInFocusChain(); before != this;
+         before = before->previousInFocusChain()) {
+        if (!isAncestorOf(before) && before->isVisible() && before->isEnabled() &&
+            (before->focusPolicy() & Qt::TabFocus) != 0) {
+            before->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 std::size_t ResultList::first_row_in_sight() const {
     const int top = scroll_->verticalScrollBar()->value();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -173,6 +207,16 @@ void ResultList::render(const FileScanView& view) {
     // starts at the top.
     const std::size_t first = new_list ? 0 : std::min(first_row_in_sight(), shown);
     const std::size_t end = std::min(shown, first + rows_drawn_at_once);
+    // A row that holds the focus and becomes a folder's, or goes, hides the focused control; Qt
+    // would pass the focus to the next control in the chain and scroll the list to it, rows
+    // away. It is let go first and given to a control in sight once the rows are drawn.
+    const std::optional<std::size_t> losing_focus = row_with_focus(rows_.size());
+    const bool focus_lost =
+        losing_focus.has_value() &&
+        (*losing_focus >= shown || rows_to_draw_[*losing_focus].actions == RowActions::None);
+    if (focus_lost) {
+        QApplication::focusWidget()->clearFocus();
+    }
     draw_rows(first, end);
     // The focused row is drawn at once too, so a Delete pressed from the keyboard asks "Are you
     // sure?" and moves the focus at once.
@@ -199,6 +243,9 @@ void ResultList::render(const FileScanView& view) {
     if (drawn_list_ != view.list_number) {
         scroll_->verticalScrollBar()->setValue(0);
         drawn_list_ = view.list_number;
+    }
+    if (focus_lost) {
+        focus_in_sight_near(*losing_focus);
     }
 }
 

@@ -44,6 +44,11 @@ private:
     std::size_t first_row_in_sight() const;
     // Of the first `shown` rows, the one holding the keyboard focus.
     std::optional<std::size_t> row_with_focus(std::size_t shown) const;
+    // Whether the widget lies wholly inside the list area's visible part.
+    bool in_sight(const QWidget& widget) const;
+    // Gives the focus to the file row in sight nearest to the row at `place`, below it first,
+    // or else to the control before the list.
+    void focus_in_sight_near(std::size_t place);
 
     MessageSink send_;
     QScrollArea* scroll_ = nullptr;

@@ -116,6 +116,21 @@ void ResultRow::render(const FileScanRow& row) {
     drawn_ = row;
 }
 
+QWidget* ResultRow::focus_target() const {
+    if (!drawn_.has_value()) {
+        return nullptr;
+    }
+    switch (drawn_->actions) {
+    case RowActions::GoToFolderAndDelete:
+        return delete_;
+    case RowActions::ConfirmDelete:
+        return cancel_;
+    case RowActions::None:
+        break;
+    }
+    return nullptr;
+}
+
 // The Delete key on a file row does what its Delete button does. The label and the buttons pass
 // the key on to their row. (Escape is the frame's: Cancel while a row asks.)
 void ResultRow::keyPressEvent(QKeyEvent* event) {

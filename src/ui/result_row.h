@@ -24,6 +24,10 @@ public:
 
     void render(const FileScanRow& row);
 
+    // The control the keyboard focus goes to when it comes to this row from elsewhere: Delete,
+    // or Cancel while the row asks; none for a folder's row.
+    QWidget* focus_target() const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -1,12 +1,19 @@
 #include "support/file_lists.h"
+#include "ui/eliding_picker.h"
 #include "ui/panel_appearance.h"
 #include "ui_test_support.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 Q_DECLARE_METATYPE(vantory::ui::PanelAppearance)
 
@@ -33,6 +40,10 @@ private slots:
     void empty_space_takes_the_column_spacing_on_both_sides();
     void open_pick_list_marks_the_current_option_data();
     void open_pick_list_marks_the_current_option();
+    void main_menu_labels_fit_their_fixed_width_data();
+    void main_menu_labels_fit_their_fixed_width();
+    void a_pick_list_shortens_a_label_it_cannot_fit_data();
+    void a_pick_list_shortens_a_label_it_cannot_fit();
     void focus_border_shows_after_the_keyboard_moves_the_focus();
     void window_carries_the_program_icon_at_small_and_large_sizes();
 };
@@ -79,6 +90,23 @@ QLabel* text_in(const QWidget& window, const QString& text) {
 int gap_between(const QWidget* above, const QWidget* below) {
     const int bottom = above->mapTo(above->window(), QPoint(0, above->height())).y();
     return below->mapTo(below->window(), QPoint(0, 0)).y() - bottom;
+}
+
+// Hovers over the widget until its tooltip shows; gives the tooltip's text as read, or nothing.
+QString hover_tooltip(QWidget* widget) {
+    const QPoint middle = widget->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, middle, widget->mapToGlobal(middle));
+    QApplication::sendEvent(widget, &hover);
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        auto* tip = qobject_cast<QLabel*>(shown);
+        if (tip != nullptr && shown->objectName() == QStringLiteral("qtooltip_label") &&
+            shown->isVisible()) {
+            return tip->text().contains('<')
+                       ? QTextDocumentFragment::fromHtml(tip->text()).toPlainText()
+                       : tip->text();
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -262,6 +290,129 @@ void LookTest::open_pick_list_marks_the_current_option() {
              QColor(94, 124, 226));
     const QRect other = options->visualRect(box->model()->index(option == 0 ? 1 : 0, 0));
     QVERIFY(drawn_options.pixelColor(other.left() + 2, other.center().y()) != QColor(94, 124, 226));
+}
+
+void LookTest::main_menu_labels_fit_their_fixed_width_data() {
+    QTest::addColumn<QString>("label");
+    for (const char* label : {"File & Scan", "Settings", "Help", "Exit"}) {
+        QTest::newRow(label) << label;
+    }
+}
+
+// The menu's buttons are 300 wide whatever the window: each label fits inside its padding.
+void LookTest::main_menu_labels_fit_their_fixed_width() {
+    QFETCH(QString, label);
+    DrawnWindow drawn(App{});
+    QVERIFY(show_and_wait(drawn.window));
+    QPushButton* shown = button(drawn.window, label);
+    QVERIFY(shown != nullptr);
+    QCOMPARE(shown->width(), 300);
+    QStyleOptionButton option;
+    option.initFrom(shown);
+    option.text = shown->text();
+    const QRect room =
+        shown->style()->subElementRect(QStyle::SE_PushButtonContents, &option, shown);
+
+    QVERIFY2(shown->fontMetrics().horizontalAdvance(label) <= room.width(),
+             qPrintable(QStringLiteral("%1 px of text in %2 px")
+                            .arg(shown->fontMetrics().horizontalAdvance(label))
+                            .arg(room.width())));
+}
+
+void LookTest::a_pick_list_shortens_a_label_it_cannot_fit_data() {
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("fixed_width"); // 0: the box is as wide as its widest label
+    for (SortOrder order : all_sort_orders) {
+        const std::string text(label(order));
+        QTest::newRow(("Sort By, " + text).c_str())
+            << static_cast<int>(Screen::FileScan) << "sortPicker"
+            << "Sort By" << static_cast<int>(order) << 180;
+        QTest::newRow(("Default Sort Order, " + text).c_str())
+            << static_cast<int>(Screen::Settings) << "defaultSortPicker"
+            << "Default Sort Order" << static_cast<int>(order) << 0;
+    }
+    for (SizeUnit unit : all_size_units) {
+        QTest::newRow(("Display Unit, " + std::string(label(unit))).c_str())
+            << static_cast<int>(Screen::Settings) << "unitPicker"
+            << "Display Unit" << static_cast<int>(unit) << 0;
+    }
+}
+
+// The order pick list of File & Scan is 180 wide. A label that fits shows whole; one that does
+// not ends in "…" inside the box, and its tooltip and accessible value give it whole. The open
+// list shows every label whole. The pick lists of Settings fit their labels.
+void LookTest::a_pick_list_shortens_a_label_it_cannot_fit() {
+    QFETCH(int, screen);
+    QFETCH(QString, picker);
+    QFETCH(QString, name);
+    QFETCH(int, option);
+    QFETCH(int, fixed_width);
+    App app;
+    app.screen = static_cast<Screen>(screen);
+    app.sort_order = all_sort_orders.at(static_cast<std::size_t>(option));
+    app.settings_default_sort = app.sort_order;
+    app.settings_unit = all_size_units.at(static_cast<std::size_t>(option % 3));
+    DrawnWindow drawn(app);
+    QVERIFY(show_and_wait(drawn.window));
+    auto* box = drawn.window.findChild<ElidingPicker*>(picker);
+    QVERIFY(box != nullptr);
+    QCOMPARE(box->currentIndex(), option);
+    const QString whole = box->itemText(option);
+    if (fixed_width != 0) {
+        QCOMPARE(box->width(), fixed_width);
+    }
+    QStyleOptionComboBox drawn_as;
+    drawn_as.initFrom(box);
+    drawn_as.currentText = whole;
+    const QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &drawn_as,
+                                                    QStyle::SC_ComboBoxEditField, box);
+    const QFontMetrics metrics = box->fontMetrics();
+    const QString shown = box->shown_text();
+
+    QVERIFY2(metrics.horizontalAdvance(shown) <= room.width(),
+             qPrintable(QStringLiteral("\"%1\": %2 px of text in %3 px")
+                            .arg(shown)
+                            .arg(metrics.horizontalAdvance(shown))
+                            .arg(room.width())));
+    const bool fits = metrics.horizontalAdvance(whole) <= room.width();
+    QVERIFY(fits || fixed_width != 0);
+    if (fits) {
+        QCOMPARE(shown, whole);
+        QCOMPARE(hover_tooltip(box), QString());
+    } else {
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)),
+                 qPrintable(shown));
+        QCOMPARE(hover_tooltip(box), whole);
+    }
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    QCOMPARE(accessible->text(QAccessible::Value), whole);
+    QCOMPARE(box->accessibleName(), name);
+    // Right of the text drawn, up to the arrow, lies the box's plain background; a label cut off
+    // would run up to the last column.
+    const QImage image = box->grab().toImage();
+    const int clear_from =
+        std::min(room.left() + metrics.horizontalAdvance(shown) + 2, room.right());
+    const QColor background = image.pixelColor(room.right(), room.top() + 1);
+    for (int x = clear_from; x <= room.right(); ++x) {
+        for (int y = room.top() + 1; y < room.bottom(); ++y) {
+            QVERIFY2(image.pixelColor(x, y) == background,
+                     qPrintable(QStringLiteral("drawn at %1,%2").arg(x).arg(y)));
+        }
+    }
+
+    box->showPopup();
+    QAbstractItemView* options = box->view();
+    QTRY_VERIFY(options->isVisible());
+    const QRect option_place = options->visualRect(box->model()->index(option, 0));
+    box->hidePopup();
+    // Each option has a padding of 5 on both sides.
+    QVERIFY2(options->fontMetrics().horizontalAdvance(whole) + 10 <= option_place.width(),
+             qPrintable(QStringLiteral("%1 px of text in an option %2 px wide")
+                            .arg(options->fontMetrics().horizontalAdvance(whole))
+                            .arg(option_place.width())));
 }
 
 void LookTest::focus_border_shows_after_the_keyboard_moves_the_focus() {

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +26,8 @@ private slots:
     void confirmed_delete_removes_the_file_from_disk_and_list();
     void go_to_folder_opens_the_parent_and_names_the_entry();
     void keyboard_focus_stays_in_the_row_through_the_confirmation();
+    void a_deletion_keeps_the_scroll_position_and_the_focus_in_sight_data();
+    void a_deletion_keeps_the_scroll_position_and_the_focus_in_sight();
     void go_to_folder_from_a_relative_scan_folder_opens_it_made_absolute_data();
     void go_to_folder_from_a_relative_scan_folder_opens_it_made_absolute();
     void each_row_deletes_its_own_file_when_two_names_show_the_same_text();
@@ -81,6 +86,33 @@ QString canonical(const QString& path) {
 
 QString as_qstring(const platform::SystemPath& path) {
     return QString::fromStdString(fs::path(path).string());
+}
+
+// Each row in sight of the list area, by its text, with its top in the area's viewport.
+QMap<QString, int> rows_in_sight(const QWidget& window) {
+    auto* area = find<QScrollArea>(window, "resultScrollArea");
+    QMap<QString, int> tops;
+    for (QWidget* row : visible_rows(window)) {
+        const int top = row->mapTo(area->viewport(), QPoint(0, 0)).y();
+        if (top >= 0 && top + row->height() <= area->viewport()->height()) {
+            tops.insert(row_label(row), top);
+        }
+    }
+    return tops;
+}
+
+// Whether the widget is drawn whole where the user sees it: inside the list area's viewport
+// when it lies in the list.
+bool in_sight(const QWidget& window, const QWidget* widget) {
+    auto* area = find<QScrollArea>(window, "resultScrollArea");
+    if (!widget->isVisible()) {
+        return false;
+    }
+    if (!area->isAncestorOf(widget)) {
+        return true;
+    }
+    const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+    return area->viewport()->rect().contains(shown);
 }
 
 } // namespace
@@ -190,6 +222,101 @@ void RowActionsTest::keyboard_focus_stays_in_the_row_through_the_confirmation() 
     QCOMPARE(visible_buttons(row_b), QStringList({"Go to Folder", "Delete"}));
     QVERIFY(delete_b->hasFocus());
     QVERIFY(QFile::exists(tree.path() + "/b.txt"));
+}
+
+void RowActionsTest::a_deletion_keeps_the_scroll_position_and_the_focus_in_sight_data() {
+    QTest::addColumn<bool>("files_first");
+    QTest::addColumn<int>("folders_next");
+    QTest::addColumn<int>("files_last");
+    QTest::addColumn<bool>("by_keyboard");
+    // Where Yes, Delete held the focus, the next file row's Delete holds it, far below.
+    QTest::newRow("folders, then files; the mouse") << true << 12 << 30 << false;
+    QTest::newRow("folders, then files; the keyboard") << true << 12 << 30 << true;
+    QTest::newRow("folders to the end of the list") << true << 24 << 0 << false;
+    QTest::newRow("a file next") << true << 0 << 30 << true;
+    QTest::newRow("no other file in the list") << false << 24 << 0 << true;
+}
+
+// The file to delete sits in the upper half of the list area, between a run of files above and
+// the rows of the data below it. Once it is gone, the rows above it stay where they were and
+// the focus is on a control the user sees.
+void RowActionsTest::a_deletion_keeps_the_scroll_position_and_the_focus_in_sight() {
+    QFETCH(bool, files_first);
+    QFETCH(int, folders_next);
+    QFETCH(int, files_last);
+    QFETCH(bool, by_keyboard);
+    QTemporaryDir tree;
+    for (int i = 0; i < 30; ++i) {
+        const QString first = tree.path() + QStringLiteral("/a%1").arg(i, 2, 10, QChar('0'));
+        QVERIFY(files_first ? make_file(first + ".txt", 10) : QDir().mkpath(first));
+    }
+    const QString doomed = listed_path(tree.path(), "b.txt");
+    QVERIFY(make_file(doomed, 10));
+    for (int i = 0; i < folders_next; ++i) {
+        QVERIFY(QDir().mkpath(tree.path() + QStringLiteral("/c%1").arg(i, 2, 10, QChar('0'))));
+    }
+    for (int i = 0; i < files_last; ++i) {
+        QVERIFY(make_file(tree.path() + QStringLiteral("/d%1.txt").arg(i, 2, 10, QChar('0')), 10));
+    }
+    ShellFixture fixture;
+    MainWindow& window = fixture.window();
+    QVERIFY(show_and_wait(window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(click(button(window, "File & Scan")));
+    QVERIFY(scan(fixture, tree.path()));
+    auto* area = find<QScrollArea>(window, "resultScrollArea");
+    QScrollBar* bar = area->verticalScrollBar();
+    QWidget* row = row_ending_with(window, doomed);
+    QVERIFY(row != nullptr);
+    bar->setValue(row->y() - area->viewport()->height() / 3);
+    const int scrolled = bar->value();
+    QVERIFY(scrolled > 0 && scrolled < bar->maximum());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int doomed_top = row->mapTo(area->viewport(), QPoint(0, 0)).y();
+    QMap<QString, int> above;
+    const QMap<QString, int> before = rows_in_sight(window);
+    for (auto shown = before.cbegin(); shown != before.cend(); ++shown) {
+        if (shown.value() < doomed_top) {
+            above.insert(shown.key(), shown.value());
+        }
+    }
+    QVERIFY(above.size() >= 3);
+
+    if (by_keyboard) {
+        QPushButton* delete_button = button_in(row, "Delete");
+        delete_button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(delete_button, Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), button_in(row, "Yes, Delete"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    } else {
+        QVERIFY(click(button_in(row, "Delete")));
+        QVERIFY(click(button_in(row, "Yes, Delete")));
+    }
+    QTRY_COMPARE(status_text(window), "Successfully deleted: " + doomed);
+    QVERIFY(!QFile::exists(doomed));
+
+    QCOMPARE(bar->value(), scrolled);
+    const QMap<QString, int> after = rows_in_sight(window);
+    for (auto shown = above.cbegin(); shown != above.cend(); ++shown) {
+        QCOMPARE(after.value(shown.key(), -1), shown.value());
+    }
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused != nullptr);
+    QVERIFY2(in_sight(window, focused), qPrintable(focused->objectName()));
+    if (!files_first) {
+        // No row in sight has a control: the focus goes to the one before the list.
+        QCOMPARE(focused, find<QWidget>(window, "sortPicker"));
+        return;
+    }
+    // Files stay in sight above the deleted one: the focus stays in the list, on a Delete.
+    auto* focused_button = qobject_cast<QPushButton*>(focused);
+    QVERIFY(focused_button != nullptr && area->isAncestorOf(focused_button));
+    QCOMPARE(shown_label(focused_button), QStringLiteral("Delete"));
+    if (folders_next == 0) {
+        // The row in the deleted file's place shows the next file; its Delete keeps the focus.
+        QCOMPARE(focused, button_in(row, "Delete"));
+    }
 }
 
 void RowActionsTest::go_to_folder_from_a_relative_scan_folder_opens_it_made_absolute_data() {
