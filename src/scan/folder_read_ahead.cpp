@@ -2,6 +2,7 @@
 
 #include "scan/name_filter.h"
 #include "scan/processor_affinity.h"
+#include "scan/thread_waits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,10 +36,12 @@ constexpr std::size_t share_of_open_file_limit = 8;
 constexpr auto helper_idle_end = std::chrono::milliseconds(10);
 // How long the walk, short of descriptors, waits at most before it tries to open a folder again.
 constexpr auto descriptor_recheck = std::chrono::milliseconds(1);
-// A read step this slow for each entry waited on the storage, not on a processor: the cache
-// answers a name in about a microsecond.
-constexpr auto storage_wait_per_entry = std::chrono::microseconds(20);
+// How long the walk watches for a batch a helper is reading before it sleeps until woken.
+constexpr auto walk_watches_at_most = std::chrono::microseconds(100);
+// A read step that slept and took this long waited on the storage; where sleeps are not counted,
+// one this slow for each entry did: the cache answers a name in about a microsecond.
 constexpr auto storage_wait_at_least = std::chrono::microseconds(200);
+constexpr auto storage_wait_per_entry = std::chrono::microseconds(20);
 
 // A count of entries listed and not yet taken by the walk, given back when its batch is taken
 // or dropped, on whichever thread that happens.
@@ -123,8 +126,9 @@ struct FolderReadAhead::Shared : std::enable_shared_from_this<FolderReadAhead::S
     std::mutex mutex;
     std::condition_variable_any walk_wakes;   // the walk waits here for what it needs
     std::condition_variable_any helper_wakes; // idle helpers wait here for work
-    std::uint64_t walk_generation = 0;        // changes the walk may wait for
-    std::uint64_t work_generation = 0;        // work queued for helpers
+    // Changes the walk may wait for; made under the lock, also read without it.
+    std::atomic<std::uint64_t> walk_generation = 0;
+    std::uint64_t work_generation = 0; // work queued for helpers
     bool walk_waiting = false;
     unsigned helpers_running = 0;
     unsigned helpers_idle = 0;
@@ -148,7 +152,7 @@ struct FolderReadAhead::Shared : std::enable_shared_from_this<FolderReadAhead::S
         std::make_shared<std::atomic<std::size_t>>(0);
 
     void announce_to_walk() {
-        ++walk_generation;
+        walk_generation.fetch_add(1, std::memory_order_release);
         if (walk_waiting) {
             walk_wakes.notify_one();
         }
@@ -194,10 +198,48 @@ void work_added(Shared& shared) {
     ++shared.helpers_started;
 }
 
-// Notes a read step that took `elapsed` for `entries` entries.
-void note_step(Shared& shared, Clock::duration elapsed, std::size_t entries) {
-    if (elapsed < storage_wait_at_least ||
-        elapsed < storage_wait_per_entry * static_cast<long>(std::max<std::size_t>(entries, 1))) {
+// Times a read step, and in one step of every few tells whether the thread slept in it: a step
+// that slept and took long waited on the storage. Where the system counts no sleeps, a step
+// slow for its entries is taken to have waited.
+class StepWatch {
+public:
+    StepWatch() : start_(Clock::now()), sampled_(++steps_ % steps_per_sample == 1) {
+        if (sampled_) {
+            waits_before_ = voluntary_waits_of_this_thread();
+        }
+    }
+
+    // Whether the step, done with `entries` entries, waited on the storage.
+    bool waited(std::size_t entries) const {
+        const Clock::duration elapsed = Clock::now() - start_;
+        if (elapsed < storage_wait_at_least) {
+            return false;
+        }
+        if (!sampled_) {
+            return false;
+        }
+        if (waits_before_) {
+            const std::optional<std::uint64_t> waits_after = voluntary_waits_of_this_thread();
+            return waits_after && *waits_after > *waits_before_;
+        }
+        return elapsed >=
+               storage_wait_per_entry * static_cast<long>(std::max<std::size_t>(entries, 1));
+    }
+
+private:
+    // The sleeps are counted by a system call, too dear for every step of a cached tree.
+    static constexpr unsigned steps_per_sample = 8;
+    static thread_local unsigned steps_;
+    Clock::time_point start_;
+    bool sampled_;
+    std::optional<std::uint64_t> waits_before_;
+};
+
+thread_local unsigned StepWatch::steps_ = 0;
+
+// Notes a read step timed by `watch` with `entries` entries.
+void note_step(Shared& shared, const StepWatch& watch, std::size_t entries) {
+    if (!watch.waited(entries)) {
         return;
     }
     const std::lock_guard lock(shared.mutex);
@@ -245,7 +287,7 @@ struct ListedNames {
 ListedNames list_names(Shared& shared, const ReadAheadFolder& folder,
                        std::shared_ptr<FolderListing> listing, const std::stop_token& stop) {
     ListedNames listed;
-    const Clock::time_point start = Clock::now();
+    const StepWatch watch;
     if (!listing) {
         FolderListing opened = open_folder(shared, folder);
         if (!opened.is_open()) {
@@ -280,7 +322,7 @@ ListedNames list_names(Shared& shared, const ReadAheadFolder& folder,
         entry.matches_filter = matches_filter(listing->native_name(), shared.options.filter);
         entry.has_metadata = listing->listed_metadata(entry.metadata);
     }
-    note_step(shared, Clock::now() - start, batch->entries.size());
+    note_step(shared, watch, batch->entries.size());
     listed.batch = std::move(batch);
     return listed;
 }
@@ -322,7 +364,7 @@ void open_ahead(Shared& shared, ReadAheadFolder& folder, const FolderListing& pa
 // ahead where it may. False when stopped half-way.
 bool read_metadata(Shared& shared, const std::shared_ptr<ReadAheadFolder>& folder,
                    const FolderListing& listing, ReadBatch& batch, const std::stop_token& stop) {
-    const Clock::time_point start = Clock::now();
+    const StepWatch watch;
     platform::SystemPath name;
     for (std::size_t i = 0; i < batch.entries.size(); ++i) {
         if (stop.stop_requested()) {
@@ -343,7 +385,7 @@ bool read_metadata(Shared& shared, const std::shared_ptr<ReadAheadFolder>& folde
             open_ahead(shared, *entry.folder, listing);
         }
     }
-    note_step(shared, Clock::now() - start, batch.entries.size());
+    note_step(shared, watch, batch.entries.size());
     return true;
 }
 
@@ -712,7 +754,19 @@ FolderReadAhead::next_batch(const std::shared_ptr<ReadAheadFolder>& entered,
         } else if (folder.batches.empty() && folder.listing_ended) {
             return nullptr;
         } else {
-            const std::uint64_t seen = shared.walk_generation;
+            // A helper is reading what the walk needs next, which takes it some microseconds:
+            // with a processor of its own the walk watches for it rather than sleep, as being
+            // woken takes about as long again.
+            const std::uint64_t seen = shared.walk_generation.load(std::memory_order_relaxed);
+            if (shared.options.most_helpers > 0) {
+                lock.unlock();
+                const Clock::time_point give_up = Clock::now() + walk_watches_at_most;
+                while (shared.walk_generation.load(std::memory_order_acquire) == seen &&
+                       Clock::now() < give_up) {
+                    std::this_thread::yield();
+                }
+                lock.lock();
+            }
             shared.walk_waiting = true;
             shared.walk_wakes.wait(lock, stop, [&] { return shared.walk_generation != seen; });
             shared.walk_waiting = false;
