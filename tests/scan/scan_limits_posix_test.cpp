@@ -146,6 +146,9 @@ TEST(ScanUnderLimits, FewDescriptorsGiveTheSerialWalksList) {
     const std::string root = tree.root_text();
     const FileList serial = walk(root, std::nullopt);
     ASSERT_EQ(serial.size(), 8u + 80u * 121);
+    // With descriptors to spare first; this also has the sanitizers learn the types they check
+    // before the child has no descriptor left for the pipe they check memory with.
+    ASSERT_EQ(differences_from_serial(root), "");
 
     const std::optional<std::string> outcome = testing::run_in_child([&] {
         // Descriptors are handed out lowest first, so the limit counts from the highest one
