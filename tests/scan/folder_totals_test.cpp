@@ -4,6 +4,7 @@
 #include "scan/file_list.h"
 #include "scan/ordering.h"
 #include "scan/scanner.h"
+#include "scan_test_support.h"
 #include "support/file_lists.h"
 #include "support/temp_tree.h"
 
@@ -75,25 +76,14 @@ std::string differences(const FileList& list,
     return found;
 }
 
-// Why each folder of a list in walk order was not listed, from the list alone: a folder six
-// levels down is too deep; one at index i was entered, if at all, with i + 1 records listed.
+// Why each folder of a list in walk order was not listed, by its path.
 std::map<std::string, std::optional<UnlistedReason>> reasons_in(const FileList& list,
                                                                 const std::string& root) {
     std::map<std::string, std::optional<UnlistedReason>> reasons;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].is_dir) {
-            continue;
+        if (list[i].is_dir) {
+            reasons[std::string(list[i].path)] = testing::unlisted_reason_in(list, i, root);
         }
-        const std::string_view below = list[i].path.substr(root.size());
-        const auto level = static_cast<unsigned>(std::count_if(
-            below.begin(), below.end(), [](char c) { return c == '/' || c == '\\'; }));
-        std::optional<UnlistedReason> reason;
-        if (level > max_listed_depth) {
-            reason = UnlistedReason::DepthLimit;
-        } else if (i + 1 > soft_entry_limit) {
-            reason = UnlistedReason::EntryLimit;
-        }
-        reasons[std::string(list[i].path)] = reason;
     }
     return reasons;
 }

@@ -124,6 +124,23 @@ std::string first_difference(const FileList& expected, const FileList& actual) {
     return {};
 }
 
+std::optional<UnlistedReason> unlisted_reason_in(const FileList& list, std::size_t position,
+                                                 const std::string& root) {
+    if (!list[position].is_dir) {
+        return std::nullopt;
+    }
+    const std::string_view below = list[position].path.substr(root.size());
+    const auto level = static_cast<unsigned>(
+        std::count_if(below.begin(), below.end(), [](char c) { return c == '/' || c == '\\'; }));
+    if (level > max_listed_depth) {
+        return UnlistedReason::DepthLimit;
+    }
+    if (position + 1 > soft_entry_limit) {
+        return UnlistedReason::EntryLimit;
+    }
+    return std::nullopt;
+}
+
 const FileInfo* find_path(const std::vector<FileInfo>& list, const std::string& path) {
     const auto it =
         std::find_if(list.begin(), list.end(), [&](const FileInfo& f) { return f.path == path; });

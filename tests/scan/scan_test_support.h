@@ -6,6 +6,7 @@
 #include "scan/file_info.h"
 #include "scan/file_list.h"
 
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -30,6 +31,12 @@ std::vector<FileInfo> scan(const std::string& root, const std::string& filter = 
 // Where two lists first differ, in words; empty when they hold the same entries in the same
 // order (text, size, kind, time and system path).
 std::string first_difference(const FileList& expected, const FileList& actual);
+
+// Why the folder at `position` of a list in walk order was recorded but not listed, worked out
+// from the list alone: a folder six levels below `root` is too deep, and one at index i was
+// entered, if at all, with i + 1 records in the list. Nothing for a listed folder or a file.
+std::optional<UnlistedReason> unlisted_reason_in(const FileList& list, std::size_t position,
+                                                 const std::string& root);
 
 // The entry of `list` whose path text is `path`, or nullptr.
 const FileInfo* find_path(const std::vector<FileInfo>& list, const std::string& path);

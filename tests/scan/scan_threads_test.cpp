@@ -134,21 +134,13 @@ Walked walk(const std::string& root, const std::string& filter, unsigned threads
 }
 
 // The folders of a list in walk order that were recorded but not listed, worked out from the
-// list alone: a folder at level six is too deep, and one at index i was entered, if at all, with
-// i + 1 records in the list.
+// list alone.
 UnlistedFolders unlisted_in(const FileList& list, const std::string& root) {
     UnlistedFolders unlisted;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].is_dir) {
-            continue;
-        }
-        const std::string_view below = list[i].path.substr(root.size());
-        const auto level = static_cast<unsigned>(std::count_if(
-            below.begin(), below.end(), [](char c) { return c == '/' || c == '\\'; }));
-        if (level > max_listed_depth) {
-            ++unlisted.depth_limit;
-        } else if (i + 1 > soft_entry_limit) {
-            ++unlisted.entry_limit;
+        if (const std::optional<UnlistedReason> reason =
+                testing::unlisted_reason_in(list, i, root)) {
+            unlisted.count(*reason);
         }
     }
     return unlisted;

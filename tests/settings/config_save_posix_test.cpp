@@ -626,6 +626,19 @@ TEST_F(SettingsSave, AFileThatCannotBeReadIsNotWrittenInPlace) {
 // more block than the old one: the save fails and the old text stays whole; a text that fits in
 // the blocks the file has is still saved. A small file system of the child's own, in a mount
 // namespace of its own, so that both end with it.
+// Fills the file system under `folder` to its last block.
+void fill(const fs::path& folder) {
+    std::FILE* filler = std::fopen((folder / "filler").c_str(), "wb");
+    const std::string block(4096, 'x');
+    while (filler != nullptr &&
+           std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    if (filler != nullptr) {
+        std::fclose(filler);
+    }
+}
+
 TEST_F(SettingsSave, ABindMountedFileOnAFullFileSystemKeepsItsOldText) {
     const fs::path small_disk = tree.at("small-disk");
     fs::create_directory(small_disk);
@@ -646,16 +659,7 @@ TEST_F(SettingsSave, ABindMountedFileOnAFullFileSystemKeepsItsOldText) {
         if (file == nullptr || std::fclose(file) != 0 || !written) {
             return std::string("the old text could not be written");
         }
-        // Fills what is left of the file system.
-        std::FILE* filler = std::fopen((small_disk / "filler").c_str(), "wb");
-        const std::string block(4096, 'x');
-        while (filler != nullptr &&
-               std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-               std::fflush(filler) == 0) {
-        }
-        if (filler != nullptr) {
-            std::fclose(filler);
-        }
+        fill(small_disk);
         if (mount(source.c_str(), settings().c_str(), nullptr, MS_BIND, nullptr) != 0) {
             return std::string("no bind mount: ") + std::strerror(errno);
         }
@@ -774,19 +778,6 @@ TEST_F(SettingsSave, ExitBetweenTheStepsOfAWriteInPlaceLeavesTheOldSettingsOrThe
         const std::optional<AppConfig> read_back = config_from_text(read_file(each.file));
         EXPECT_TRUE(read_back == each.old_settings || read_back == each.new_settings)
             << "the file held " << read_file(each.file).size() << " bytes that read as neither";
-    }
-}
-
-// Fills the file system under `folder` to its last block.
-void fill(const fs::path& folder) {
-    std::FILE* filler = std::fopen((folder / "filler").c_str(), "wb");
-    const std::string block(4096, 'x');
-    while (filler != nullptr &&
-           std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-           std::fflush(filler) == 0) {
-    }
-    if (filler != nullptr) {
-        std::fclose(filler);
     }
 }
 
