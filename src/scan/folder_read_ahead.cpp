@@ -38,10 +38,8 @@ constexpr auto helper_idle_end = std::chrono::milliseconds(10);
 constexpr auto descriptor_recheck = std::chrono::milliseconds(1);
 // How long the walk watches for a batch a helper is reading before it sleeps until woken.
 constexpr auto walk_watches_at_most = std::chrono::microseconds(100);
-// A read step that slept and took this long waited on the storage; where sleeps are not counted,
-// one this slow for each entry did: the cache answers a name in about a microsecond.
+// A read step that slept and took this long waited on the storage.
 constexpr auto storage_wait_at_least = std::chrono::microseconds(200);
-constexpr auto storage_wait_per_entry = std::chrono::microseconds(20);
 
 // A count of entries listed and not yet taken by the walk, given back when its batch is taken
 // or dropped, on whichever thread that happens.
@@ -199,8 +197,7 @@ void work_added(Shared& shared) {
 }
 
 // Times a read step, and in one step of every few tells whether the thread slept in it: a step
-// that slept and took long waited on the storage. Where the system counts no sleeps, a step
-// slow for its entries is taken to have waited.
+// that slept and took long waited on the storage.
 class StepWatch {
 public:
     StepWatch() : start_(Clock::now()), sampled_(++steps_ % steps_per_sample == 1) {
@@ -209,21 +206,15 @@ public:
         }
     }
 
-    // Whether the step, done with `entries` entries, waited on the storage.
-    bool waited(std::size_t entries) const {
-        const Clock::duration elapsed = Clock::now() - start_;
-        if (elapsed < storage_wait_at_least) {
+    // Whether the step waited on the storage. Where the system counts no sleeps it is never
+    // taken to have: a slow step tells nothing there, where asking for each name may take tens
+    // of microseconds from the cache.
+    bool waited() const {
+        if (!sampled_ || !waits_before_ || Clock::now() - start_ < storage_wait_at_least) {
             return false;
         }
-        if (!sampled_) {
-            return false;
-        }
-        if (waits_before_) {
-            const std::optional<std::uint64_t> waits_after = voluntary_waits_of_this_thread();
-            return waits_after && *waits_after > *waits_before_;
-        }
-        return elapsed >=
-               storage_wait_per_entry * static_cast<long>(std::max<std::size_t>(entries, 1));
+        const std::optional<std::uint64_t> waits_after = voluntary_waits_of_this_thread();
+        return waits_after && *waits_after > *waits_before_;
     }
 
 private:
@@ -237,9 +228,9 @@ private:
 
 thread_local unsigned StepWatch::steps_ = 0;
 
-// Notes a read step timed by `watch` with `entries` entries.
-void note_step(Shared& shared, const StepWatch& watch, std::size_t entries) {
-    if (!watch.waited(entries)) {
+// Notes a read step timed by `watch`.
+void note_step(Shared& shared, const StepWatch& watch) {
+    if (!watch.waited()) {
         return;
     }
     const std::lock_guard lock(shared.mutex);
@@ -322,7 +313,7 @@ ListedNames list_names(Shared& shared, const ReadAheadFolder& folder,
         entry.matches_filter = matches_filter(listing->native_name(), shared.options.filter);
         entry.has_metadata = listing->listed_metadata(entry.metadata);
     }
-    note_step(shared, watch, batch->entries.size());
+    note_step(shared, watch);
     listed.batch = std::move(batch);
     return listed;
 }
@@ -385,7 +376,7 @@ bool read_metadata(Shared& shared, const std::shared_ptr<ReadAheadFolder>& folde
             open_ahead(shared, *entry.folder, listing);
         }
     }
-    note_step(shared, watch, batch.entries.size());
+    note_step(shared, watch);
     return true;
 }
 

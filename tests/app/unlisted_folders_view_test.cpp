@@ -140,7 +140,16 @@ TEST(FolderDetails, FollowTheirFoldersThroughSortsAndDeletions) {
     ASSERT_EQ(file_scan_view(app).rows.front().entry.text, "/r/big/a");
     EXPECT_EQ(details_of("/r/big"), "1.50 MB in 2 files and 1 folder listed below");
 
-    update(app, FileDeleted{EntryPath{"/r/big/a", platform::system_path_from_text("/r/big/a")}});
+    // Named as the list names it: on Windows the system form of a text with '/' is the list's.
+    const auto listed_entry = [&](const std::string& path) {
+        for (std::size_t i = 0; i < app.files.size(); ++i) {
+            if (app.files[i].path == path) {
+                return EntryPath{path, app.files.system_path(i)};
+            }
+        }
+        return EntryPath{path, platform::system_path_from_text(path)};
+    };
+    update(app, FileDeleted{listed_entry("/r/big/a")});
     app.config.unit = SizeUnit::KB;
     EXPECT_EQ(details_of("/r/big"), "512.00 KB in 1 file and 1 folder listed below");
     EXPECT_EQ(details_of("/r/big/deep"), "Not listed: six levels below the folder scanned");
