@@ -73,9 +73,10 @@ set_commands() { # root
   commands=("${kept_commands[@]}")
 }
 
-# The CPU seconds of this shell's finished children so far, user and system, to the millisecond.
-children_cpu() {
-  times | tail -n 1 | awk '{
+# The CPU seconds of this shell's finished children, user and system, to the millisecond, from
+# what `times` wrote to FILE (run in this shell: in a subshell it counts the subshell's children).
+children_cpu() { # file
+  tail -n 1 "$1" | awk '{
     total = 0
     for (f = 1; f <= 2; f++) { split($f, t, /[ms]/); total += t[1] * 60 + t[2] }
     printf "%.3f", total }'
@@ -90,12 +91,14 @@ medians() { # cores, runs, warmups, prepare
   for ((round = 0; round < runs + warmups; round++)); do
     for i in "${!commands[@]}"; do
       [ -z "$prepare" ] || eval "$prepare"
-      cpu_before=$(children_cpu)
+      times >"$WORK/cpu_before"
       start=$(date +%s%N)
       # du fails on a broken link; its time counts all the same.
       eval "taskset -c $cpus ${commands[$i]}" >/dev/null 2>&1 || true
       end=$(date +%s%N)
-      cpu_after=$(children_cpu)
+      times >"$WORK/cpu_after"
+      cpu_before=$(children_cpu "$WORK/cpu_before")
+      cpu_after=$(children_cpu "$WORK/cpu_after")
       [ "$round" -lt "$warmups" ] ||
         echo "$i $(((end - start) / 1000)) $cpu_before $cpu_after" >>"$WORK/times"
     done
