@@ -18,9 +18,10 @@ inline constexpr unsigned max_listed_depth = 5;
 // A folder is listed only while the list holds at most this many records (tested on entering).
 inline constexpr std::size_t soft_entry_limit = 10'000;
 
-// Helper threads that read folders ahead of the walk, at most, once reads have waited on the
-// storage rather than on a processor: waiting reads keep no processor busy.
-inline constexpr unsigned helpers_waiting_on_storage = 7;
+// Helper threads that may read folders ahead of the walk, even on one processor, once reads have
+// waited on the storage rather than on a processor: a waiting read keeps no processor busy. More
+// than this took the processors from one another on two.
+inline constexpr unsigned helpers_waiting_on_storage = 3;
 
 // How many threads a walk may read on beside its own.
 struct WalkThreads {
