@@ -196,11 +196,14 @@ void work_added(Shared& shared) {
     ++shared.helpers_started;
 }
 
+// Read steps taken on this thread, for sampling them.
+thread_local unsigned steps_on_this_thread = 0;
+
 // Times a read step, and in one step of every few tells whether the thread slept in it: a step
 // that slept and took long waited on the storage.
 class StepWatch {
 public:
-    StepWatch() : start_(Clock::now()), sampled_(++steps_ % steps_per_sample == 1) {
+    StepWatch() : start_(Clock::now()), sampled_(++steps_on_this_thread % steps_per_sample == 1) {
         if (sampled_) {
             waits_before_ = voluntary_waits_of_this_thread();
         }
@@ -220,13 +223,10 @@ public:
 private:
     // The sleeps are counted by a system call, too dear for every step of a cached tree.
     static constexpr unsigned steps_per_sample = 8;
-    static thread_local unsigned steps_;
     Clock::time_point start_;
     bool sampled_;
     std::optional<std::uint64_t> waits_before_;
 };
-
-thread_local unsigned StepWatch::steps_ = 0;
 
 // Notes a read step timed by `watch`.
 void note_step(Shared& shared, const StepWatch& watch) {
