@@ -278,13 +278,7 @@ void DrawnScreensTest::the_window_stays_within_its_screen_when_a_screen_widens_i
     QVERIFY2(window.minimumWidth() > before.width() || window.minimumHeight() > before.height(),
              "the list screen needs no more room than the main menu: nothing to check");
     QVERIFY2(available.contains(window.frameGeometry()),
-             qPrintable(QStringLiteral("%1,%2 %3x%4 within %5x%6")
-                            .arg(window.frameGeometry().x())
-                            .arg(window.frameGeometry().y())
-                            .arg(window.frameGeometry().width())
-                            .arg(window.frameGeometry().height())
-                            .arg(available.width())
-                            .arg(available.height())));
+             qPrintable(placement_text(window.frameGeometry(), available)));
 }
 
 } // namespace vantory::ui::testing

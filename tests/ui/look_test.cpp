@@ -93,20 +93,13 @@ int gap_between(const QWidget* above, const QWidget* below) {
 }
 
 // Hovers over the widget until its tooltip shows; gives the tooltip's text as read, or nothing.
-QString hover_tooltip(QWidget* widget) {
-    const QPoint middle = widget->rect().center();
-    QHelpEvent hover(QEvent::ToolTip, middle, widget->mapToGlobal(middle));
-    QApplication::sendEvent(widget, &hover);
-    for (QWidget* shown : QApplication::topLevelWidgets()) {
-        auto* tip = qobject_cast<QLabel*>(shown);
-        if (tip != nullptr && shown->objectName() == QStringLiteral("qtooltip_label") &&
-            shown->isVisible()) {
-            return tip->text().contains('<')
-                       ? QTextDocumentFragment::fromHtml(tip->text()).toPlainText()
-                       : tip->text();
-        }
+QString hover_tooltip_text(QWidget* widget) {
+    const QLabel* tip = hover_tooltip(widget);
+    if (tip == nullptr) {
+        return {};
     }
-    return {};
+    return tip->text().contains('<') ? QTextDocumentFragment::fromHtml(tip->text()).toPlainText()
+                                     : tip->text();
 }
 
 } // namespace
@@ -381,11 +374,11 @@ void LookTest::a_pick_list_shortens_a_label_it_cannot_fit() {
     QVERIFY(fits || fixed_width != 0);
     if (fits) {
         QCOMPARE(shown, whole);
-        QCOMPARE(hover_tooltip(box), QString());
+        QCOMPARE(hover_tooltip_text(box), QString());
     } else {
         QVERIFY2(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)),
                  qPrintable(shown));
-        QCOMPARE(hover_tooltip(box), whole);
+        QCOMPARE(hover_tooltip_text(box), whole);
     }
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
     QCOMPARE(accessible->text(QAccessible::Value), whole);

@@ -75,21 +75,6 @@ QString as_read(const QLabel* label) {
     return as_read(label->text(), label->textFormat());
 }
 
-// Hovers over the widget until its tooltip shows; gives the tooltip's label, or nullptr.
-QLabel* hover_tooltip(QWidget* widget) {
-    const QPoint middle = widget->rect().center();
-    QHelpEvent hover(QEvent::ToolTip, middle, widget->mapToGlobal(middle));
-    QApplication::sendEvent(widget, &hover);
-    for (QWidget* shown : QApplication::topLevelWidgets()) {
-        auto* tip = qobject_cast<QLabel*>(shown);
-        if (tip != nullptr && shown->objectName() == QStringLiteral("qtooltip_label") &&
-            shown->isVisible()) {
-            return tip;
-        }
-    }
-    return nullptr;
-}
-
 // A tooltip's lines, as a reader sees them. A row's text holds no line break of its own (the
 // view shows one as an escape), so each break is where the tooltip wrapped.
 QStringList tooltip_lines(const QLabel* tip) {

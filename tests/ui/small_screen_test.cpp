@@ -94,13 +94,7 @@ void SmallScreenTest::every_screen_fits_and_scrolls_to_every_control() {
     QCoreApplication::processEvents();
 
     QVERIFY2(available.contains(window.frameGeometry()),
-             qPrintable(QStringLiteral("%1,%2 %3 x %4 in %5 x %6")
-                            .arg(window.frameGeometry().x())
-                            .arg(window.frameGeometry().y())
-                            .arg(window.frameGeometry().width())
-                            .arg(window.frameGeometry().height())
-                            .arg(available.width())
-                            .arg(available.height())));
+             qPrintable(placement_text(window.frameGeometry(), available)));
     QVERIFY2(window.minimumWidth() <= available.width() &&
                  window.minimumHeight() <= available.height(),
              qPrintable(

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
@@ -336,6 +337,30 @@ std::vector<FileInfo> numbered_files(int count) {
         files.push_back({"/data/file-" + std::to_string(i) + ".txt", 1024, false, 0});
     }
     return files;
+}
+
+QLabel* hover_tooltip(QWidget* widget) {
+    const QPoint middle = widget->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, middle, widget->mapToGlobal(middle));
+    QApplication::sendEvent(widget, &hover);
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        auto* tip = qobject_cast<QLabel*>(shown);
+        if (tip != nullptr && shown->objectName() == QStringLiteral("qtooltip_label") &&
+            shown->isVisible()) {
+            return tip;
+        }
+    }
+    return nullptr;
+}
+
+QString placement_text(const QRect& frame, const QRect& available) {
+    return QStringLiteral("%1,%2 %3 x %4 within %5 x %6")
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(available.width())
+        .arg(available.height());
 }
 
 } // namespace vantory::ui::testing

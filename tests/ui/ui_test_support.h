@@ -141,6 +141,12 @@ void retype(QLineEdit* input, const QString& text);
 
 QString status_text(const QWidget& window);
 
+// Hovers over the widget until its tooltip shows; gives the tooltip's label, or nullptr.
+QLabel* hover_tooltip(QWidget* widget);
+
+// "x,y width x height within width x height", for a report of where a window lies on a screen.
+QString placement_text(const QRect& frame, const QRect& available);
+
 // Ends the program as the user would, from the main menu's Exit or by closing the window, and
 // waits for the shell to ask the event loop to end; false if it never does.
 [[nodiscard]] bool end_program(AppShell& shell, bool by_exit);
