@@ -51,8 +51,10 @@ bool a_row_asks(const App& app) {
     const std::size_t shown = std::min(app.files.size(), max_list_rows);
     for (std::size_t i = 0; i < shown; ++i) {
         const FileEntry entry = app.files[i];
-        if (!entry.is_dir && entry.path == app.pending_delete->text &&
-            app.files.system_path(i) == app.pending_delete->system) {
+        // The text first, so that a system path is made only for the row that may ask.
+        if (entry.path == app.pending_delete->text &&
+            row_actions(entry, EntryPath{std::string(entry.path), app.files.system_path(i)},
+                        app.pending_delete) == RowActions::ConfirmDelete) {
             return true;
         }
     }

@@ -130,7 +130,6 @@ struct FolderReadAhead::Shared : std::enable_shared_from_this<FolderReadAhead::S
     bool walk_waiting = false;
     unsigned helpers_running = 0;
     unsigned helpers_idle = 0;
-    unsigned helpers_started = 0;
     bool no_more_helpers = false; // a helper could not be started
     bool storage_waits = false;   // reads have waited on the storage, not on a processor
     bool entering_stopped = false;
@@ -193,7 +192,6 @@ void work_added(Shared& shared) {
         return;
     }
     ++shared.helpers_running;
-    ++shared.helpers_started;
 }
 
 // Read steps taken on this thread, for sampling them.
@@ -389,6 +387,17 @@ bool wanted(const Shared& shared, const ReadAheadFolder& folder) {
     return folder.depth == 0 || !folder.parent.expired();
 }
 
+// Under the lock: the folder, opened ahead of the walk, no longer holds one of the read-ahead's
+// descriptors; the walk may be waiting for one.
+void give_back_descriptor(Shared& shared, ReadAheadFolder& folder) {
+    if (!folder.opened_by_helper) {
+        return;
+    }
+    folder.opened_by_helper = false;
+    --shared.helper_open;
+    shared.announce_to_walk();
+}
+
 // Under the lock: the folder's listing, once nothing needs it any more, to be closed outside the
 // lock.
 std::shared_ptr<FolderListing> take_if_done(Shared& shared, ReadAheadFolder& folder) {
@@ -396,11 +405,7 @@ std::shared_ptr<FolderListing> take_if_done(Shared& shared, ReadAheadFolder& fol
         folder.walk_inside) {
         return nullptr;
     }
-    if (folder.opened_by_helper) {
-        folder.opened_by_helper = false;
-        --shared.helper_open;
-        shared.announce_to_walk(); // one more descriptor free
-    }
+    give_back_descriptor(shared, folder);
     return std::move(folder.listing);
 }
 
@@ -411,11 +416,7 @@ std::shared_ptr<FolderListing> drop_listing(Shared& shared, ReadAheadFolder& fol
         return nullptr; // its claimant drops it when it publishes
     }
     folder.listing_ended = true;
-    if (folder.opened_by_helper) {
-        folder.opened_by_helper = false;
-        --shared.helper_open;
-        shared.announce_to_walk();
-    }
+    give_back_descriptor(shared, folder);
     return std::move(folder.listing);
 }
 
@@ -435,12 +436,10 @@ std::vector<std::shared_ptr<FolderListing>> close_unbegun_folders(Shared& shared
     for (const std::shared_ptr<ReadAheadFolder>& folder : shared.to_list) {
         if (folder->listing && !folder->listing_claimed && !folder->names_listed &&
             folder->opened_by_helper) {
-            folder->opened_by_helper = false;
-            --shared.helper_open;
+            give_back_descriptor(shared, *folder);
             closed.push_back(std::move(folder->listing));
         }
     }
-    shared.announce_to_walk();
     return closed;
 }
 
@@ -454,10 +453,7 @@ publish_names(Shared& shared, const std::shared_ptr<ReadAheadFolder>& folder, Li
     if (listed.failure == OpenFailure::ProcessLimit) {
         // Left for the walk, which opens it itself when it enters it.
         shared.descriptors_short = true;
-        if (folder->opened_by_helper) {
-            folder->opened_by_helper = false;
-            --shared.helper_open;
-        }
+        give_back_descriptor(shared, *folder);
         shared.announce_to_walk();
         return nullptr;
     }
@@ -784,11 +780,6 @@ void FolderReadAhead::leave(const std::shared_ptr<ReadAheadFolder>& folder) {
 bool FolderReadAhead::on_kernel_file_system(const ReadAheadFolder& folder) {
     const std::lock_guard lock(shared_->mutex);
     return folder.on_kernel_file_system;
-}
-
-unsigned FolderReadAhead::helpers_started() const {
-    const std::lock_guard lock(shared_->mutex);
-    return shared_->helpers_started;
 }
 
 void FolderReadAhead::stop_entering_folders() {

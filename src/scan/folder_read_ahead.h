@@ -102,9 +102,6 @@ public:
     // dropped, and only entered folders are read further.
     void stop_entering_folders();
 
-    // Helper threads started so far, for tests and measurements.
-    unsigned helpers_started() const;
-
     // What the walk and the helpers share; only folder_read_ahead.cpp knows it.
     struct Shared;
 

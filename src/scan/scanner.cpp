@@ -259,16 +259,14 @@ Result<FileList> scan_directory_with(const std::string& root, const std::string&
         return std::move(list).finish();
     }
     const int walk_core = scan_detail::current_core();
-    scan_detail::ReadAheadOptions options{filter,
-                                          max_listed_depth,
-                                          threads->most_helpers,
-                                          threads->most_helpers_waiting,
-                                          walk_core,
-                                          session.skip_kernel_file_systems,
-                                          scan_detail::start_detached_thread};
-    if (threads->start_helper) {
-        options.start_helper = threads->start_helper;
-    }
+    scan_detail::ReadAheadOptions options{
+        filter,
+        max_listed_depth,
+        threads->most_helpers,
+        threads->most_helpers_waiting,
+        walk_core,
+        session.skip_kernel_file_systems,
+        threads->start_helper ? threads->start_helper : scan_detail::start_detached_thread};
     FolderReadAhead reader(path.system, std::move(listing), std::move(options));
     const scan_detail::ThreadHeldOnCore held(walk_core);
     ReadAheadWalk(reader, path, session).list_folder(reader.root(), 0);
