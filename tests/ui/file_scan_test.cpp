@@ -195,7 +195,9 @@ void FileScanTest::stop_scan_brings_back_start_and_keeps_the_list_empty() {
 
     QVERIFY(start->isVisible() && !stop->isVisible() && !scanning->isVisible());
     QCOMPARE(status_text(fixture.window()), QStringLiteral("Scan stopped."));
-    QTRY_COMPARE(fixture.shell.scans_in_flight(), std::size_t{0});
+    // The stopped scan's answer crosses threads; under wine on a busy machine that once took
+    // longer than the five seconds QTRY_ waits by default.
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.shell.scans_in_flight(), std::size_t{0}, 30'000);
     QCoreApplication::processEvents();
     QVERIFY(!find<QWidget>(fixture.window(), "foundLabel")->isVisible());
     QCOMPARE(status_text(fixture.window()), QStringLiteral("Scan stopped."));
